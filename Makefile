@@ -1,0 +1,36 @@
+# The two commands of the README: `make play` and `make test`. Everything else is CMake presets.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+
+.PHONY: play test deps build bench soak check-scenes clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+play: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target fortfall
+	@scripts/play
+
+test: deps
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci -j $(JOBS)
+	@scripts/run-tests build/ci
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@scripts/run-tests build/asan
+
+bench: deps
+	@cmake --preset release -DFORTFALL_BUILD_BENCH=ON >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@scripts/bench
+
+check-scenes: build
+	@build/dev/fortfall --check-scenes
+
+clean:
+	rm -rf build

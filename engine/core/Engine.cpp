@@ -1,0 +1,413 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace ff {
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+// ---- frame loop -----------------------------------------------------------------------------------
+
+void Engine::Tick(double unscaledDelta) {
+    TimeState& t = Time::S();
+    if (unscaledDelta < 0.0) unscaledDelta = 0.0;
+    float dt = static_cast<float>(std::min<double>(unscaledDelta, t.maximumDeltaTime));
+    t.unscaledDeltaTime = dt;
+    t.deltaTime = dt * t.timeScale;
+    t.time += t.deltaTime;
+    t.unscaledTime += dt;
+    ++t.frameCount;
+    _routines.SetClock(t.time, t.unscaledTime, t.frameCount);
+
+    // 2. Fixed steps for the scaled time accumulated.
+    t.fixedAccumulator += t.deltaTime;
+    int steps = 0;
+    while (t.fixedAccumulator + 1e-6 >= t.fixedDeltaTime && steps < 8) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        ++steps;
+        for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(t.fixedDeltaTime);
+    }
+    if (steps == 8) t.fixedAccumulator = 0.0;
+
+    RunStarts();   // 3
+    RunUpdates();  // 4
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterUpdate(t.deltaTime);    // 5
+    _routines.Tick();                                                                      // 6
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterRoutines(t.deltaTime);  // 7
+    RunDelayed();     // 8
+    RunEndOfFrame();  // 9
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->EndFrame();
+}
+
+void Engine::RunStarts() {
+    // Components queued while starts run (Start instantiating objects) start next frame.
+    std::vector<Handle> queue;
+    queue.swap(_startQueue);
+    for (Handle h : queue) {
+        auto* c = static_cast<Component*>(Object::Resolve(h));
+        if (!c) continue;
+        c->_startQueued = false;
+        if (c->_started || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        c->Start();
+    }
+}
+
+void Engine::RunUpdates() {
+    size_t count = _updateList.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = _updateList[i];
+        if (c && c->_started && c->isActiveAndEnabled()) c->Update();
+    }
+    if (_updateHoles > 64 && _updateHoles * 2 > _updateList.size()) {
+        size_t out = 0;
+        for (Component* c : _updateList) {
+            if (!c) continue;
+            c->_updateSlot = static_cast<int32_t>(out);
+            _updateList[out++] = c;
+        }
+        _updateList.resize(out);
+        _updateHoles = 0;
+    }
+}
+
+void Engine::RunDelayed() {
+    double now = Time::S().time;
+    if (!_delayedCalls.empty()) {
+        std::vector<DelayedCall> due;
+        for (auto it = _delayedCalls.begin(); it != _delayedCalls.end();) {
+            if (it->due <= now + 1e-5) {
+                due.push_back(std::move(*it));
+                it = _delayedCalls.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& call : due) {
+            auto* c = static_cast<Component*>(Object::Resolve(call.target));
+            if (!c || !c->gameObject().activeInHierarchy()) continue;
+            if (!c->CallMethod(call.method, MethodArg{})) {
+                Log::Error(std::string("delayed call: ") + c->TypeName() + " has no method \"" + call.method + "\"");
+            }
+        }
+    }
+    if (!_delayedDestroys.empty()) {
+        for (auto it = _delayedDestroys.begin(); it != _delayedDestroys.end();) {
+            if (it->due <= now + 1e-5) {
+                if (auto* go = static_cast<GameObject*>(Object::Resolve(it->object))) Destroy(go);
+                it = _delayedDestroys.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void Engine::RunEndOfFrame() {
+    // OnDestroy handlers may destroy more objects: drain until quiet.
+    while (!_endOfFrameDestroys.empty()) {
+        std::vector<Handle> batch;
+        batch.swap(_endOfFrameDestroys);
+        for (Handle h : batch) {
+            if (auto* go = static_cast<GameObject*>(Object::Resolve(h))) DestroyNow(go);
+        }
+    }
+    if (_pendingLoad >= 0) {
+        if (_pendingLoadFrames > 0) {
+            --_pendingLoadFrames;
+        } else {
+            int index = _pendingLoad;
+            _pendingLoad = -1;
+            LoadSceneNow(index);
+        }
+    }
+}
+
+// ---- objects --------------------------------------------------------------------------------------
+
+void Engine::OnComponentAttached(Component& c) {
+    c._order = NextComponentOrder();
+    if (c.WantsUpdate() && c._updateSlot < 0) {
+        c._updateSlot = static_cast<int32_t>(_updateList.size());
+        _updateList.push_back(&c);
+    }
+}
+
+void Engine::OnComponentActivated(Component& c) {
+    if (!c._awoken) {
+        c._awoken = true;
+        c.Awake();
+    }
+    if (!c._enabled || c._enabledCalled || !c.gameObject().activeInHierarchy()) return;
+    c._enabledCalled = true;
+    c.OnEnable();
+    if (!c._started && !c._startQueued) {
+        c._startQueued = true;
+        _startQueue.push_back(c.GetHandle());
+    }
+}
+
+void Engine::OnComponentDetached(Component& c) {
+    if (c._updateSlot >= 0) {
+        if (static_cast<size_t>(c._updateSlot) < _updateList.size() && _updateList[static_cast<size_t>(c._updateSlot)] == &c) {
+            _updateList[static_cast<size_t>(c._updateSlot)] = nullptr;
+            ++_updateHoles;
+        }
+        c._updateSlot = -1;
+    }
+    _routines.StopAll(c);
+}
+
+void Engine::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->_destroying) return;
+    if (delaySeconds > 0.0f) {
+        _delayedDestroys.push_back({object->GetHandle(), Time::S().time + delaySeconds});
+        return;
+    }
+    object->_destroying = true;
+    _endOfFrameDestroys.push_back(object->GetHandle());
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component) return;
+    GameObject& go = component->gameObject();
+    if (component->_enabledCalled) {
+        component->_enabledCalled = false;
+        component->OnDisable();
+    }
+    if (component->_awoken) component->OnDestroy();
+    OnComponentDetached(*component);
+    for (auto it = go._components.begin(); it != go._components.end(); ++it) {
+        if (it->get() == component) {
+            go._components.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    object->_destroying = true;
+    DestroyNow(object);
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    // The whole subtree goes: first every component hears about it, then the objects are freed.
+    std::vector<GameObject*> tree;
+    auto collect = [&](auto& self, GameObject* go) -> void {
+        tree.push_back(go);
+        go->_destroying = true;
+        for (Transform* c : go->_transform.children()) self(self, &c->gameObject());
+    };
+    collect(collect, object);
+    for (GameObject* go : tree) {
+        for (size_t i = 0; i < go->_components.size(); ++i) {
+            Component* c = go->_components[i].get();
+            if (c->_enabledCalled) {
+                c->_enabledCalled = false;
+                c->OnDisable();
+            }
+            _routines.StopAll(*c);
+        }
+    }
+    for (GameObject* go : tree) {
+        for (size_t i = 0; i < go->_components.size(); ++i) {
+            Component* c = go->_components[i].get();
+            if (c->_awoken) c->OnDestroy();
+            OnComponentDetached(*c);
+        }
+        go->_activeInHierarchy = false;
+    }
+    if (Transform* p = object->_transform.parent()) {
+        auto& siblings = p->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->_transform), siblings.end());
+        object->_transform._parent = nullptr;
+    }
+    Scene* scene = object->_scene;
+    // Free children before parents; each object is owned by its scene.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* go = *it;
+        if (go->_scene) {
+            auto owned = go->_scene->Release(go);
+            owned.reset();
+        }
+    }
+    (void)scene;
+}
+
+void Engine::Invoke(Component& target, std::string_view method, float seconds) {
+    _delayedCalls.push_back({target.GetHandle(), std::string(method), Time::S().time + std::max(0.0f, seconds)});
+}
+
+void Engine::CancelInvokes(const Component& target) {
+    Handle h = target.GetHandle();
+    _delayedCalls.erase(std::remove_if(_delayedCalls.begin(), _delayedCalls.end(),
+                                       [h](const DelayedCall& c) { return c.target == h; }),
+                        _delayedCalls.end());
+}
+
+// ---- systems --------------------------------------------------------------------------------------
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) _systems.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+}
+
+// ---- scenes ---------------------------------------------------------------------------------------
+
+int Engine::BuildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < _sceneList.size(); ++i) {
+        if (_sceneList[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Engine::LoadScene(int buildIndex, bool async) {
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= _sceneList.size()) {
+        Log::Error("cannot load scene " + std::to_string(buildIndex) + ": no scene has that build index");
+        return;
+    }
+    _pendingLoad = buildIndex;
+    _pendingLoadFrames = async ? 1 : 0;
+}
+
+void Engine::LoadScene(std::string_view name, bool async) {
+    int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("cannot load scene \"" + std::string(name) + "\": it is not in the scene list");
+        return;
+    }
+    LoadScene(index, async);
+}
+
+bool Engine::LoadSceneNow(int buildIndex) {
+    _lastSceneError.clear();
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= _sceneList.size()) {
+        _lastSceneError = "no scene has build index " + std::to_string(buildIndex);
+        Log::Error(_lastSceneError);
+        return false;
+    }
+    if (!_loader) {
+        _lastSceneError = "no scene loader is installed";
+        Log::Error(_lastSceneError);
+        return false;
+    }
+    std::string error;
+    std::unique_ptr<Scene> next = _loader(_sceneList[static_cast<size_t>(buildIndex)], buildIndex, error);
+    if (!next) {
+        _lastSceneError = error.empty() ? "scene failed to load" : error;
+        Log::Error(_lastSceneError);
+        return false;
+    }
+    SwitchScene(std::move(next));
+    return true;
+}
+
+Scene& Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
+    SwitchScene(std::move(scene));
+    return *_active;
+}
+
+void Engine::SwitchScene(std::unique_ptr<Scene> next) {
+    if (_active) {
+        std::unique_ptr<Scene> old = std::move(_active);
+        old->DestroyAll();
+    }
+    _endOfFrameDestroys.clear();
+    _active = std::move(next);
+    TimeState& t = Time::S();
+    t.levelLoadTime = t.time;
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnSceneChanged(*_active);
+    _active->Awaken();
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object.transform().root().gameObject();
+    if (!_persistent) {
+        _persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+        _persistent->Awaken();
+    }
+    Scene* from = root->_scene;
+    if (from == _persistent.get() || !from) return;
+    // Move the whole tree to the persistent scene.
+    std::vector<GameObject*> tree;
+    auto collect = [&](auto& self, GameObject* go) -> void {
+        tree.push_back(go);
+        for (Transform* c : go->_transform.children()) self(self, &c->gameObject());
+    };
+    collect(collect, root);
+    for (GameObject* go : tree) _persistent->Adopt(from->Release(go));
+    _persistent->OnRootChanged(*root);
+}
+
+void Engine::NotifyApplicationQuit() {
+    auto notify = [](Scene* s) {
+        if (!s) return;
+        for (GameObject* r : s->roots()) {
+            std::vector<Component*> comps;
+            r->GetComponentsInChildren<Component>(comps, true);
+            for (Component* c : comps) {
+                if (c->_awoken) c->OnApplicationQuit();
+            }
+        }
+    };
+    notify(_active.get());
+    notify(_persistent.get());
+}
+
+void Engine::Shutdown() {
+    if (_active) {
+        auto s = std::move(_active);
+        s->DestroyAll();
+    }
+    if (_persistent) {
+        auto s = std::move(_persistent);
+        s->DestroyAll();
+    }
+    _routines.Clear();
+    _updateList.clear();
+    _updateHoles = 0;
+    _startQueue.clear();
+    _endOfFrameDestroys.clear();
+    _delayedDestroys.clear();
+    _delayedCalls.clear();
+    _systems.clear();
+    _pendingLoad = -1;
+    _quitRequested = false;
+    _app = AppSettings{};
+    Time::S() = TimeState{};
+    _routines.SetClock(0.0, 0.0, 0);
+}
+
+// ---- helpers --------------------------------------------------------------------------------------
+
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    Scene* s = Engine::Get().activeScene();
+    return s ? s->Instantiate(original, position, rotation, parent) : nullptr;
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    Scene* s = Engine::Get().activeScene();
+    return s ? s->Instantiate(original, parent) : nullptr;
+}
+
+namespace SceneManager {
+int ActiveBuildIndex() {
+    Scene* s = Engine::Get().activeScene();
+    return s ? s->buildIndex() : -1;
+}
+std::string ActiveName() {
+    Scene* s = Engine::Get().activeScene();
+    return s ? s->name() : std::string();
+}
+}  // namespace SceneManager
+
+}  // namespace ff

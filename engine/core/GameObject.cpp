@@ -1,0 +1,109 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace ff {
+
+namespace Tags {
+namespace {
+struct TagTable {
+    std::vector<std::string> names{"Untagged"};
+    std::unordered_map<std::string, uint16_t> ids{{"Untagged", 0}};
+};
+TagTable& Table() {
+    static TagTable t;
+    return t;
+}
+}  // namespace
+
+uint16_t Intern(std::string_view tag) {
+    auto& t = Table();
+    auto it = t.ids.find(std::string(tag));
+    if (it != t.ids.end()) return it->second;
+    auto id = static_cast<uint16_t>(t.names.size());
+    t.names.emplace_back(tag);
+    t.ids.emplace(std::string(tag), id);
+    return id;
+}
+
+const std::string& Name(uint16_t id) {
+    auto& t = Table();
+    return id < t.names.size() ? t.names[id] : t.names[0];
+}
+}  // namespace Tags
+
+GameObject::GameObject(std::string n) : name(std::move(n)), _transform(*this) {}
+
+GameObject::~GameObject() {
+    // Components go first: their destructors may still look at the object.
+    while (!_components.empty()) _components.pop_back();
+}
+
+const std::string& GameObject::tag() const { return Tags::Name(_tag); }
+void GameObject::SetTag(std::string_view tag) { _tag = Tags::Intern(tag.empty() ? "Untagged" : tag); }
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::MarkInScene() {
+    _inScene = true;
+    for (Transform* c : _transform.children()) c->gameObject().MarkInScene();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    if (!_inScene || _isTemplate) return;
+    Transform* p = _transform.parent();
+    bool now = _activeSelf && (!p || p->gameObject()._activeInHierarchy) && !IsDestroying();
+    if (now == _activeInHierarchy) return;
+    _activeInHierarchy = now;
+    auto& engine = Engine::Get();
+    // Index loops: a callback may add components.
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (now) {
+            engine.OnComponentActivated(*c);
+            if (!_activeInHierarchy) return;  // a callback switched us off again
+        } else {
+            if (c->_enabledCalled) {
+                c->_enabledCalled = false;
+                c->OnDisable();
+            }
+            engine.routines().StopAll(*c);
+        }
+    }
+    // Copy: a callback may re-parent children.
+    auto children = _transform.children();
+    for (Transform* c : children) c->gameObject().RefreshActiveInHierarchy();
+}
+
+void GameObject::OnParentChanged() {
+    if (_scene && _inScene) _scene->OnRootChanged(*this);
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->_gameObject = this;
+    _components.push_back(std::move(component));
+    if (_isTemplate) return;
+    auto& engine = Engine::Get();
+    engine.OnComponentAttached(*c);
+    if (_inScene && _activeInHierarchy) engine.OnComponentActivated(*c);
+}
+
+int GameObject::ComponentIndex(const Component* c) const {
+    for (size_t i = 0; i < _components.size(); ++i) {
+        if (_components[i].get() == c) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace ff

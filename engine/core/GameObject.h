@@ -1,0 +1,123 @@
+// A scene object: name, tag, layer, active flag, a transform and its components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace ff {
+
+class Component;
+class Scene;
+
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Scene* scene() const { return _scene; }
+
+    const std::string& tag() const;
+    void SetTag(std::string_view tag);
+    bool CompareTag(std::string_view tag) const { return this->tag() == tag; }
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    // Switching an object on wakes components that never woke (Awake), enables them and queues their
+    // Start; switching it off disables them and ends the routines they host.
+    void SetActive(bool active);
+
+    // Templates are not part of the live scene: they are only copied.
+    bool isTemplate() const { return _isTemplate; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    void AttachComponent(std::unique_ptr<Component> component);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    // Depth first, this object first; inactive children are searched only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* c : _transform.children()) {
+            if (auto* t = c->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        if (!includeInactive && !_activeInHierarchy) return;
+        for (auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        for (Transform* c : _transform.children()) {
+            c->gameObject().GetComponentsInChildren(out, includeInactive);
+        }
+    }
+    template <class T>
+    T* GetComponentInParent() {
+        for (Transform* t = &_transform; t; t = t->parent()) {
+            if (auto* c = t->gameObject().template GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    int ComponentIndex(const Component* c) const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Engine;
+    void OnParentChanged();
+    void RefreshActiveInHierarchy();
+    void MarkInScene();
+
+    Transform _transform;
+    std::vector<std::unique_ptr<Component>> _components;
+    Scene* _scene = nullptr;
+    uint16_t _tag = 0;
+    uint8_t _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _isTemplate = false;
+    bool _inScene = false;
+    uint32_t _sceneSlot = 0;
+};
+
+// Tags are few and compared often; they are interned.
+namespace Tags {
+uint16_t Intern(std::string_view tag);
+const std::string& Name(uint16_t id);
+}  // namespace Tags
+
+}  // namespace ff

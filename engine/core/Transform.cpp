@@ -1,0 +1,130 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+namespace ff {
+
+void Transform::SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    ++_version;
+}
+
+void Transform::SetLocalRotation(Quat q) {
+    _localRotation = glm::normalize(q);
+    ++_version;
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+    _localScale = s;
+    ++_version;
+}
+
+Vec3 Transform::position() const {
+    if (!_parent) return _localPosition;
+    return _parent->TransformPoint(_localPosition);
+}
+
+Quat Transform::rotation() const {
+    Quat q = _localRotation;
+    for (Transform* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = _localScale;
+    for (Transform* p = _parent; p; p = p->_parent) s *= p->_localScale;
+    return s;
+}
+
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(Quat q) {
+    SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p = _localRotation * (local * _localScale) + _localPosition;
+    return _parent ? _parent->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
+    p = glm::inverse(_localRotation) * (p - _localPosition);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return Vec3(safeDiv(p.x, _localScale.x), safeDiv(p.y, _localScale.y), safeDiv(p.z, _localScale.z));
+}
+
+Mat4 Transform::LocalToWorldMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+             glm::scale(Mat4(1.0f), _localScale);
+    return _parent ? _parent->LocalToWorldMatrix() * m : m;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == _parent) return;
+    for (Transform* p = newParent; p; p = p->_parent) {
+        if (p == this) return;  // would make a cycle
+    }
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = newParent;
+    if (_parent) _parent->_children.push_back(this);
+    if (worldPositionStays) {
+        SetRotation(wr);
+        Vec3 ps = _parent ? _parent->lossyScale() : Vec3(1.0f);
+        auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+        _localScale = Vec3(safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z));
+        SetPosition(wp);
+    }
+    ++_version;
+    _owner->OnParentChanged();
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : current->_children) {
+            if (c->_owner->name == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* p = this; p; p = p->_parent) {
+        if (p == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+}  // namespace ff

@@ -1,0 +1,61 @@
+// Keeps every suspended routine with its host and resumes those whose wait has ended, once per frame.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace ff {
+
+class Component;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    RoutineHandle Add(Component& host, std::string_view name, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopByName(const Component& host, std::string_view name);
+    void StopAll(const Component& host);
+    // The clock of the frame being run; waits registered now count from it.
+    void SetClock(double scaledTime, double unscaledTime, uint64_t frame);
+    // Resumes the routines whose wait has ended, in the order they were started.
+    void Tick();
+    void Clear();
+
+    size_t Count() const;
+    bool IsRunning(RoutineHandle handle) const;
+
+private:
+    struct Entry {
+        Routine::CoHandle co;
+        Handle host;
+        Component* hostPtr = nullptr;
+        uint64_t id = 0;
+        std::string name;
+        double resumeAt = 0.0;
+        bool realtime = false;
+        uint64_t registeredFrame = 0;
+        bool running = false;
+        bool cancelled = false;
+    };
+    void Schedule(Entry& e);
+    void Kill(Entry& e);
+    void Compact();
+
+    std::vector<Entry> _entries;
+    uint64_t _nextId = 1;
+    double _scaledNow = 0.0;
+    double _unscaledNow = 0.0;
+    uint64_t _frame = 0;
+    bool _ticking = false;
+    size_t _dead = 0;
+};
+
+}  // namespace ff
