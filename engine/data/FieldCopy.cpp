@@ -8,7 +8,10 @@ namespace {
 
 struct TapeItem {
     void* field = nullptr;
-    size_t size = 0;  // lists
+    size_t size = 0;     // lists
+    // Enums and the elements of bool lists are visited through temporaries, so their values are kept.
+    int enumValue = 0;
+    bool boolValue = false;
 };
 
 // Walks the source's fields and records where each one lives.
@@ -17,12 +20,12 @@ public:
     std::vector<TapeItem> tape;
     void Visit(const char*, int& v) override { tape.push_back({&v}); }
     void Visit(const char*, float& v) override { tape.push_back({&v}); }
-    void Visit(const char*, bool& v) override { tape.push_back({&v}); }
+    void Visit(const char*, bool& v) override { tape.push_back({nullptr, 0, 0, v}); }
     void Visit(const char*, std::string& v) override { tape.push_back({&v}); }
     void Visit(const char*, Vec3& v) override { tape.push_back({&v}); }
     void Visit(const char*, Quat& v) override { tape.push_back({&v}); }
     void Visit(const char*, Color& v) override { tape.push_back({&v}); }
-    void VisitEnum(const char*, int& v, const EnumInfo&) override { tape.push_back({&v}); }
+    void VisitEnum(const char*, int& v, const EnumInfo&) override { tape.push_back({nullptr, 0, v}); }
     void VisitRef(const char*, RefBase& r, const RefTarget&) override { tape.push_back({&r}); }
     bool BeginList(const char*, size_t& size) override {
         tape.push_back({nullptr, size});
@@ -33,19 +36,18 @@ public:
     void EndStruct() override {}
 };
 
-// Walks the destination's fields in the same order and assigns them from the tape. Enum values are
-// copied through their int shadow, which FieldVisitor::operator() writes back.
+// Walks the destination's fields in the same order and assigns them from the tape.
 class TapeReader final : public FieldVisitor {
 public:
     TapeReader(const std::vector<TapeItem>& tape, const CopyMap& map) : _tape(tape), _map(map) {}
     void Visit(const char*, int& v) override { v = *static_cast<int*>(Next().field); }
     void Visit(const char*, float& v) override { v = *static_cast<float*>(Next().field); }
-    void Visit(const char*, bool& v) override { v = *static_cast<bool*>(Next().field); }
+    void Visit(const char*, bool& v) override { v = Next().boolValue; }
     void Visit(const char*, std::string& v) override { v = *static_cast<std::string*>(Next().field); }
     void Visit(const char*, Vec3& v) override { v = *static_cast<Vec3*>(Next().field); }
     void Visit(const char*, Quat& v) override { v = *static_cast<Quat*>(Next().field); }
     void Visit(const char*, Color& v) override { v = *static_cast<Color*>(Next().field); }
-    void VisitEnum(const char*, int& v, const EnumInfo&) override { v = *static_cast<int*>(Next().field); }
+    void VisitEnum(const char*, int& v, const EnumInfo&) override { v = Next().enumValue; }
     void VisitRef(const char*, RefBase& r, const RefTarget& target) override {
         const auto& src = *static_cast<RefBase*>(Next().field);
         r.handle = src.handle;

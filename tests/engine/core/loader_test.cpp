@@ -1,0 +1,225 @@
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/SceneLoader.h"
+
+namespace {
+enum class Mood { CALM = 0, ANGRY = 1 };
+}
+FF_ENUM(Mood, {"CALM", 0}, {"ANGRY", 1})
+
+namespace ff {
+namespace {
+
+struct Stage {
+    std::string name;
+    std::vector<int> fortPower;
+    std::vector<Ref<Transform>> forts;
+    template <class V>
+    void Fields(V& v) {
+        v("name", name);
+        v("fortPower", fortPower);
+        v("forts", forts);
+    }
+};
+
+class Unit : public Component {
+    FF_COMPONENT(Unit)
+public:
+    int power = 1;
+    float speed = 0;
+    bool flying = false;
+    std::string label;
+    Vec3 offset{0};
+    Color tint;
+    Mood mood = Mood::CALM;
+    Ref<GameObject> body;
+    template <class V>
+    void Fields(V& v) {
+        v("power", power);
+        v("speed", speed);
+        v("flying", flying);
+        v("label", label);
+        v("offset", offset);
+        v("tint", tint);
+        v("mood", mood);
+        v("body", body);
+    }
+};
+
+class Director : public Component {
+    FF_COMPONENT(Director)
+public:
+    std::vector<Stage> stages;
+    Ref<Unit> hero;
+    Ref<GameObject> enemyTemplate;
+    template <class V>
+    void Fields(V& v) {
+        v("stages", stages);
+        v("hero", hero);
+        v("enemyTemplate", enemyTemplate);
+    }
+};
+
+class LoaderTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        ComponentRegistry::Get().Register<Unit>();
+        ComponentRegistry::Get().Register<Director>();
+    }
+    std::unique_ptr<Scene> Load(const std::string& text, std::string& error) {
+        return LoadSceneText(text, "test.json", ".", "Test", 3, error);
+    }
+};
+
+TEST_F(LoaderTest, LoadsObjectsTemplatesInstancesAndReferences) {
+    const char* text = R"({
+      "settings": {"layers": ["Default", "Units"]},
+      "templates": [
+        {"name": "Enemy", "tag": "Enemy", "layer": "Units",
+         "components": [{"type": "Unit", "power": 3, "mood": "ANGRY", "body": "$Enemy/Body", "tint": "#FF000080"}],
+         "children": [{"name": "Body", "scale": 2}]}
+      ],
+      "objects": [
+        {"name": "Level0", "children": [
+          {"name": "Fort0", "position": [1, 0, 5]},
+          {"name": "Fort1", "position": [-1, 0, 5], "rotation": [0, 90, 0]},
+          {"name": "Boss", "instance": "Enemy", "position": [0, 0, 9], "set": {"Unit": {"speed": 2.5, "label": "boss"}}}
+        ]},
+        {"name": "Director", "active": false, "components": [{"type": "Director",
+          "hero": "@Level0/Boss",
+          "enemyTemplate": "$Enemy",
+          "stages": [{"name": "first", "fortPower": [3, 4], "forts": ["@Level0/Fort0", "@Level0/Fort1"]}]}]}
+      ]})";
+    std::string error;
+    auto s = Load(text, error);
+    ASSERT_TRUE(s) << error;
+    Scene& scene = Engine::Get().SetActiveScene(std::move(s));
+    EXPECT_EQ(scene.buildIndex(), 3);
+
+    GameObject* boss = scene.Find("Level0/Boss");
+    ASSERT_NE(boss, nullptr);
+    auto* unit = boss->GetComponent<Unit>();
+    EXPECT_EQ(unit->power, 3);
+    EXPECT_FLOAT_EQ(unit->speed, 2.5f);
+    EXPECT_EQ(unit->label, "boss");
+    EXPECT_EQ(unit->mood, Mood::ANGRY);
+    EXPECT_NEAR(unit->tint.a, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(unit->body.Get(), &boss->transform().Find("Body")->gameObject());  // own child, remapped
+    EXPECT_TRUE(boss->CompareTag("Enemy"));
+    EXPECT_EQ(boss->layer(), 1);
+    EXPECT_EQ(boss->transform().position(), Vec3(0, 0, 9));
+
+    auto* director = scene.Find("Director")->GetComponent<Director>();
+    ASSERT_EQ(director->stages.size(), 1u);
+    EXPECT_EQ(director->stages[0].fortPower, (std::vector<int>{3, 4}));
+    EXPECT_EQ(director->stages[0].forts[1].Get(), &scene.Find("Level0/Fort1")->transform());
+    EXPECT_EQ(director->hero.Get(), unit);
+    EXPECT_EQ(director->enemyTemplate.Get(), scene.FindTemplate("Enemy"));
+    EXPECT_FALSE(scene.Find("Director")->activeInHierarchy());
+}
+
+TEST_F(LoaderTest, BadInputStopsTheLoadWithFilePointerAndWhatWasExpected) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [)", "test.json: parse error at line 1"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Wizard"}]}]})",
+         "test.json: /objects/0/components/0/type: unknown component \"Wizard\""},
+        {R"({"objects": [{"components": [{"type": "Unit", "powr": 2}]}]})",
+         "test.json: /objects/0/components/0/powr: unknown field \"powr\""},
+        {R"({"objects": [{"components": [{"type": "Unit", "power": "high"}]}]})",
+         "/objects/0/components/0/power: expected an integer, got a string"},
+        {R"({"objects": [{"components": [{"type": "Unit", "power": 1.5}]}]})",
+         "/objects/0/components/0/power: expected an integer, got a number"},
+        {R"({"objects": [{"components": [{"type": "Unit", "mood": "SAD"}]}]})",
+         "/objects/0/components/0/mood: expected a Mood (CALM, ANGRY), got \"SAD\""},
+        {R"({"objects": [{"components": [{"type": "Unit", "body": "@Nowhere"}]}]})",
+         "/objects/0/components/0/body: dangling reference: no object at \"@Nowhere\""},
+        {R"({"objects": [{"name": "A"}, {"components": [{"type": "Director", "hero": "@A"}]}]})",
+         "/objects/1/components/0/hero: \"@A\" has no Unit component"},
+        {R"({"templates": [{"name": "T"}, {"name": "T"}]})", "/templates/1/name: duplicate template \"T\""},
+        {R"({"templates": [{"name": "T", "components": [{"type": "Unit", "body": "@A"}]}], "objects": [{"name": "A"}]})",
+         "a template can only refer to templates"},
+        {R"({"objects": [{"instance": "Missing"}]})", "/objects/0/instance: no template named \"Missing\""},
+        {R"({"objects": [{"name": "A", "layer": "Air"}]})", "/objects/0/layer: unknown layer \"Air\""},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position: expected [x, y, z]"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour: unknown object key \"colour\""},
+        {R"({"objecs": []})", "/objecs: unknown section \"objecs\""},
+        {R"({"include": ["no-such-file.json"]})", "/include/0: cannot read"},
+        {R"({"objects": [{"components": [{"type": "Director", "stages": [{"name": 4}]}]}]})",
+         "/objects/0/components/0/stages/0/name: expected a string, got an integer"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto scene = Load(c.text, error);
+        EXPECT_FALSE(scene) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "input: " << c.text << "\nerror: " << error;
+    }
+}
+
+TEST_F(LoaderTest, TemplatesAreSharedThroughIncludesAndManifestNamesScenes) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fortfall-loader-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "shared");
+    std::ofstream(dir / "shared" / "units.json") << R"({"templates": [{"name": "Mob", "components": [{"type": "Unit", "power": 5}]}]})";
+    std::ofstream(dir / "battle.json") << R"({"include": ["shared/units.json"], "objects": [{"name": "M", "instance": "Mob"}]})";
+    std::ofstream(dir / "scenes.json") << R"({"scenes": [{"name": "Home", "file": "home.json"}, {"name": "Battle", "file": "battle.json"}]})";
+
+    std::vector<SceneEntry> scenes;
+    std::string error;
+    ASSERT_TRUE(LoadSceneManifest((dir / "scenes.json").string(), scenes, error)) << error;
+    ASSERT_EQ(scenes.size(), 2u);
+    Engine& engine = Engine::Get();
+    engine.SetSceneList(scenes);
+    engine.SetSceneLoader(FileSceneLoader());
+    EXPECT_EQ(engine.BuildIndexOf("Battle"), 1);
+    ASSERT_TRUE(engine.LoadSceneNow(1)) << engine.lastSceneError();
+    EXPECT_EQ(SceneManager::ActiveName(), "Battle");
+    EXPECT_EQ(engine.activeScene()->Find("M")->GetComponent<Unit>()->power, 5);
+
+    // A missing scene file fails with one clear error and leaves the scene in place.
+    LogCapture log;
+    EXPECT_FALSE(engine.LoadSceneNow(0));
+    EXPECT_NE(engine.lastSceneError().find("home.json: cannot read the scene file"), std::string::npos);
+    EXPECT_EQ(SceneManager::ActiveBuildIndex(), 1);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    fs::remove_all(dir);
+}
+
+TEST_F(LoaderTest, SceneLoadReplacesTheSceneAtEndOfFrameAndKeepsDontDestroyOnLoad) {
+    Engine& engine = Engine::Get();
+    engine.SetSceneList({{"A", "a"}, {"B", "b"}});
+    engine.SetSceneLoader([](const SceneEntry& e, int index, std::string&) {
+        auto s = std::make_unique<Scene>(e.name, index);
+        s->CreateGameObject("In" + e.name);
+        return s;
+    });
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    GameObject* keeper = engine.activeScene()->CreateGameObject("Keeper");
+    engine.DontDestroyOnLoad(*keeper);
+    Ref<GameObject> inA(engine.activeScene()->Find("InA"));
+    Ref<GameObject> keep(keeper);
+
+    SceneManager::LoadScene(1);
+    EXPECT_EQ(SceneManager::ActiveBuildIndex(), 0);
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveBuildIndex(), 1);
+    EXPECT_FALSE(inA);
+    EXPECT_TRUE(keep);
+
+    SceneManager::LoadSceneAsync(0);
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveBuildIndex(), 1);  // the background load lands a frame later
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveBuildIndex(), 0);
+}
+
+}  // namespace
+}  // namespace ff
