@@ -1,0 +1,40 @@
+// The game's saved settings and progress: string keys mapped to 32-bit ints or 32-bit floats.
+// Game code sees only the four operations of PreferenceStore.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ff {
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    // An absent key, or a key saved with the other kind, reads as the caller's default.
+    virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+};
+
+struct PrefEntry {
+    std::string key;
+    std::string kind;  // "int" or "float"
+    double value = 0.0;
+};
+
+// Lists everything a store holds, for tools and the headless report. Game code never calls this: it
+// reads the keys it knows through PreferenceStore, so a store stays swappable behind four operations.
+class PreferenceListing {
+public:
+    virtual ~PreferenceListing() = default;
+    // Sorted by key.
+    virtual std::vector<PrefEntry> Entries() const = 0;
+};
+
+// The entries of a store that can list them (both engine stores can); empty for one that cannot.
+std::vector<PrefEntry> ListPreferences(const PreferenceStore& store);
+
+}  // namespace ff
