@@ -1,0 +1,95 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/GameClips.h"
+#include "engine/audio/SilentBackend.h"
+#include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+
+namespace ff {
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::Play() {
+    AudioSystem& audio = AudioSystem::Get();
+    if (_voice.Valid()) audio.backend().Stop(_voice);
+    ClipHandle h = audio.Clip(clip);
+    _voice = h.Valid() ? audio.backend().Play(h, mute ? 0.0f : volume, loop, priority) : VoiceHandle{};
+}
+
+void AudioSource::Stop() {
+    if (_voice.Valid()) AudioSystem::Get().backend().Stop(_voice);
+    _voice = VoiceHandle{};
+}
+
+bool AudioSource::isPlaying() const { return _voice.Valid() && AudioSystem::Get().backend().IsPlaying(_voice); }
+
+void AudioSource::SetMute(bool muted) {
+    mute = muted;
+    ApplyVolume();
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = v;
+    ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
+    if (_voice.Valid()) AudioSystem::Get().backend().SetVolume(_voice, mute ? 0.0f : volume);
+}
+
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { Stop(); }
+
+AudioSystem& AudioSystem::Get() {
+    static AudioSystem system;
+    Engine::Get().AddSystem(&system);
+    return system;
+}
+
+void AudioSystem::Open(bool wantDevice) {
+    _backend = OpenAudioBackend(wantDevice);
+    _clips.clear();
+    _lengths.clear();
+    for (const ClipData& c : BuildGameClips()) {
+        _clips[c.name] = _backend->Load(c);
+        _lengths[c.name] = c.Length();
+    }
+}
+
+AudioBackend& AudioSystem::backend() {
+    if (!_backend) Open(false);
+    return *_backend;
+}
+
+ClipHandle AudioSystem::Clip(const std::string& name) {
+    backend();
+    auto it = _clips.find(name);
+    if (it != _clips.end()) return it->second;
+    if (!name.empty() && !_reportedMissing[name]) {
+        _reportedMissing[name] = true;
+        Log::Error("no sound clip named \"" + name + "\"");
+    }
+    return ClipHandle{};
+}
+
+float AudioSystem::ClipLength(const std::string& name) {
+    backend();
+    auto it = _lengths.find(name);
+    return it == _lengths.end() ? 0.0f : it->second;
+}
+
+void AudioSystem::EndFrame() {
+    if (_backend) _backend->Update(Time::unscaledDeltaTime());
+}
+
+void AudioSystem::Close() {
+    _clips.clear();
+    _lengths.clear();
+    _backend.reset();
+}
+
+void RegisterAudioComponents() { ComponentRegistry::Get().Register<AudioSource>(); }
+
+}  // namespace ff

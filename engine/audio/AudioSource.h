@@ -1,0 +1,74 @@
+// Sound sources as scene components, and the audio system that owns the backend and the synthesised
+// clips. A muted source keeps playing silently, so unmuting brings a looping tune back mid-way.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+
+namespace ff {
+
+class AudioSource : public Component {
+    FF_COMPONENT(AudioSource)
+public:
+    std::string clip;  // a clip name from the game's clip library
+    float volume = 1.0f;
+    bool loop = false;
+    int priority = kDefaultPriority;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("clip", clip);
+        v("volume", volume);
+        v("loop", loop);
+        v("priority", priority);
+        v("mute", mute);
+        v("playOnAwake", playOnAwake);
+    }
+
+    // Plays the clip from its start (a source already playing starts over).
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    void SetMute(bool muted);
+    void SetVolume(float v);
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyVolume();
+    VoiceHandle _voice;
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    static AudioSystem& Get();  // adds itself to the engine when needed
+
+    // Opens the sound device (or falls back to silence) and loads the game's clips. Without a call, the
+    // first use opens the silent backend.
+    void Open(bool wantDevice);
+    AudioBackend& backend();
+    ClipHandle Clip(const std::string& name);
+    float ClipLength(const std::string& name);
+    void EndFrame() override;
+    void Close();
+
+private:
+    AudioSystem() = default;
+    std::unique_ptr<AudioBackend> _backend;
+    std::map<std::string, ClipHandle, std::less<>> _clips;
+    std::map<std::string, float, std::less<>> _lengths;
+    std::map<std::string, bool, std::less<>> _reportedMissing;
+};
+
+void RegisterAudioComponents();
+
+}  // namespace ff

@@ -1,0 +1,10 @@
+#include "engine/input/GlobalInput.h"
+
+namespace ff {
+
+InputState& GlobalInput() {
+    static InputState input;
+    return input;
+}
+
+}  // namespace ff

@@ -1,0 +1,61 @@
+#include "../core/TestSupport.h"
+#include "engine/audio/AudioSource.h"
+
+namespace ff {
+namespace {
+
+class AudioSourceTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        AudioSystem::Get().Open(false);  // silent: isPlaying lasts the clip's length in frame time
+    }
+    AudioSource* Source(const char* clip) {
+        auto* s = scene->CreateGameObject(clip)->AddComponent<AudioSource>();
+        s->clip = clip;
+        return s;
+    }
+};
+
+TEST_F(AudioSourceTest, SilentSourcePlaysForTheClipsLength) {
+    AudioSource* s = Source("Countdown");
+    float length = AudioSystem::Get().ClipLength("Countdown");
+    ASSERT_GT(length, 0.05f);
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    int frames = static_cast<int>(length * 60.0f);
+    Frames(frames - 1);
+    EXPECT_TRUE(s->isPlaying());
+    Frames(3);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, MutedSourceStillPlaysAndUnmutesMidWay) {
+    AudioSource* music = Source("Background");
+    music->loop = true;
+    music->SetMute(true);
+    music->Play();
+    Frames(600);
+    EXPECT_TRUE(music->isPlaying());
+    music->SetMute(false);
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+}
+
+TEST_F(AudioSourceTest, PlayingAgainStartsOverAndUnknownClipPlaysNothing) {
+    AudioSource* s = Source("Countdown");
+    float length = AudioSystem::Get().ClipLength("Countdown");
+    s->Play();
+    Frames(static_cast<int>(length * 60.0f) - 2);
+    s->Play();  // from the start again
+    Frames(4);
+    EXPECT_TRUE(s->isPlaying());
+
+    AudioSource* none = Source("NoSuchSound");
+    none->Play();
+    EXPECT_FALSE(none->isPlaying());
+}
+
+}  // namespace
+}  // namespace ff
