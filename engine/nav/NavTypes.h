@@ -1,0 +1,79 @@
+// Plain inputs and handles of the navigation world: the boxes a mesh is built from, build and crowd
+// settings, an agent's parameters and the stable id a caller keeps for it.
+#pragma once
+
+#define GLM_FORCE_SILENT_WARNINGS
+#include <cstdint>
+#include <glm/glm.hpp>
+
+namespace ff {
+
+// A box in world space, turned about +Y by yawRadians (right-handed, as glm::angleAxis turns it).
+// As a surface its top face is walkable ground; as an obstacle the whole box is solid.
+struct NavBox {
+    glm::vec3 center{0.0f};
+    glm::vec3 halfExtents{0.5f};
+    float yawRadians = 0;
+};
+
+// Local collision avoidance between agents. Separation (agents keep apart) is a separate switch and much
+// cheaper; velocity-sampling avoidance costs 50 % (Low) to 120 % (High) more crowd time per agent.
+enum class NavAvoidance { Off, Low, Medium, High };
+
+struct NavSettings {
+    // Voxel size of the build: 0.2 m builds a 12 m x 62 m field in a few milliseconds.
+    float cellSize = 0.2f;
+    float cellHeight = 0.1f;
+    // The walkable clearance, step height and slope the mesh is built for.
+    float agentHeight = 1.8f;
+    float agentRadius = 0.25f;  // walls and obstacles are kept this far from the mesh edge
+    float maxClimb = 0.4f;
+    float maxSlopeDegrees = 45.0f;
+    // Polygons smaller than this (in cells) vanish; neighbours smaller than the merge size are merged.
+    int minRegionCells = 8 * 8;
+    int mergeRegionCells = 20 * 20;
+
+    // The crowd is allocated once per build for this many agents; more are kept but do not move.
+    int crowdCapacity = 4096;
+    // The largest agent radius the crowd plans for (its neighbour grid is sized from it).
+    float maxAgentRadius = 0.6f;
+    // The game runs 1000-2000 agents: separation alone keeps a frame's crowd update around 6 ms.
+    NavAvoidance avoidance = NavAvoidance::Off;
+    bool separation = true;
+
+    // Where an agent or a destination may be snapped to the mesh from (half sizes of the search box).
+    glm::vec3 snapHalfExtents{2.0f, 4.0f, 2.0f};
+};
+
+struct NavAgentParams {
+    float radius = 0.25f;
+    float height = 1.8f;
+    float maxSpeed = 3.5f;
+    // High, so that agents are at speed within a few frames and stop turning wide.
+    float maxAcceleration = 28.0f;
+    float separationWeight = 2.0f;
+    // How far other agents and walls are looked at for steering; 0 means 12 x radius.
+    float collisionQueryRange = 0;
+    // How far ahead the path is straightened by line of sight; 0 means 30 x radius.
+    float pathOptimizationRange = 0;
+};
+
+// A stable handle: stays the same across mesh rebuilds and crowd reshuffles, and goes stale (never reused
+// for another agent) once the agent is removed. A default-constructed id is never valid.
+struct NavAgentId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+
+    bool IsNull() const { return generation == 0; }
+    friend bool operator==(const NavAgentId&, const NavAgentId&) = default;
+};
+
+enum class NavPathState {
+    None,        // no destination
+    Pending,     // a path is being planned, or the agent is stopped before its path was planned
+    Complete,    // the path ends at the destination
+    Partial,     // the destination cannot be reached; the agent walks to the nearest point it can reach
+    Unreachable  // no mesh near the destination, or the agent is not on the mesh: it stays put
+};
+
+}  // namespace ff

@@ -1,0 +1,590 @@
+#include "engine/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace ff {
+
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
+              "the navigation world is built for Detour with 32-bit polygon refs");
+
+namespace {
+
+// Closer than this, a new destination or teleport target is the one the agent already has.
+constexpr float kSameSpot = 0.01f;
+// Nearest-polygon look-ups need no search nodes; path planning happens in the crowd's own queries.
+constexpr int kQueryNodes = 512;
+
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+glm::vec3 ToVec(const float* p) {
+    return glm::vec3(p[0], p[1], p[2]);
+}
+
+float DistanceSquared(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+
+// The crowd's resetMoveTarget keeps the velocities, and an agent without a target keeps being moved by its
+// last desired velocity: halting takes clearing them.
+void ZeroMotion(dtCrowdAgent* agent) {
+    dtVset(agent->dvel, 0, 0, 0);
+    dtVset(agent->nvel, 0, 0, 0);
+    dtVset(agent->vel, 0, 0, 0);
+    agent->desiredSpeed = 0;
+}
+
+std::string Text(glm::vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return text;
+}
+
+std::string AgentName(std::uint32_t index) {
+    return "nav: agent " + std::to_string(index);
+}
+
+// Keeps what is usable and names what is not, so that a bad field costs one error line, not the agent.
+NavAgentParams Sanitized(const NavAgentParams& in, std::string& problems) {
+    const NavAgentParams defaults;
+    NavAgentParams out = in;
+    auto check = [&](float& field, float fallback, bool positiveOnly, const char* name) {
+        const bool ok = std::isfinite(field) && (positiveOnly ? field > 0 : field >= 0);
+        if (ok) return;
+        problems += problems.empty() ? name : std::string(", ") + name;
+        field = fallback;
+    };
+    check(out.radius, defaults.radius, true, "radius");
+    check(out.height, defaults.height, true, "height");
+    check(out.maxSpeed, defaults.maxSpeed, false, "maxSpeed");
+    check(out.maxAcceleration, defaults.maxAcceleration, false, "maxAcceleration");
+    check(out.separationWeight, defaults.separationWeight, false, "separationWeight");
+    check(out.collisionQueryRange, defaults.collisionQueryRange, false, "collisionQueryRange");
+    check(out.pathOptimizationRange, defaults.pathOptimizationRange, false, "pathOptimizationRange");
+    return out;
+}
+
+}  // namespace
+
+void NavWorld::CrowdDeleter::operator()(dtCrowd* crowd) const {
+    dtFreeCrowd(crowd);
+}
+void NavWorld::QueryDeleter::operator()(dtNavMeshQuery* query) const {
+    dtFreeNavMeshQuery(query);
+}
+
+NavWorld::NavWorld(NavSettings settings) : _settings(settings) {}
+
+NavWorld::~NavWorld() {
+    // The crowd and the query point into the mesh.
+    _crowd.reset();
+    _query.reset();
+    _mesh.reset();
+}
+
+// ---- building
+
+bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> obstacles) {
+    Unload();
+
+    NavMeshBuildResult built = BuildNavMesh(surfaces, obstacles, _settings);
+    if (!built.mesh) {
+        Log::Error("nav: navigation mesh not built: " + built.error);
+        return false;
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(built.mesh.get(), kQueryNodes))) {
+        Log::Error("nav: navigation mesh not built: out of memory for its query");
+        return false;
+    }
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    if (!crowd || !crowd->init(_settings.crowdCapacity, _settings.maxAgentRadius, built.mesh.get())) {
+        Log::Error("nav: navigation mesh not built: out of memory for a crowd of " +
+                   std::to_string(_settings.crowdCapacity));
+        return false;
+    }
+
+    // Velocity-sampling quality by NavAvoidance (Low, Medium, High), kept in avoidance slots 0..2.
+    struct Quality {
+        unsigned char divs, rings, depth;
+    };
+    constexpr Quality kQualities[] = {{5, 2, 1}, {5, 2, 2}, {7, 3, 3}};
+    for (int i = 0; i < 3; ++i) {
+        dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(i);
+        params.adaptiveDivs = kQualities[i].divs;
+        params.adaptiveRings = kQualities[i].rings;
+        params.adaptiveDepth = kQualities[i].depth;
+        crowd->setObstacleAvoidanceParams(i, &params);
+    }
+    dtQueryFilter* filter = crowd->getEditableFilter(0);
+    filter->setIncludeFlags(kNavPolyWalkable);
+    filter->setExcludeFlags(0);
+
+    _mesh = std::move(built.mesh);
+    _query = std::move(query);
+    _crowd = std::move(crowd);
+
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        if (_agents[i].alive) Place(i);
+    }
+    Log::Info("nav: mesh built with " + std::to_string(built.polygonCount) + " polygons; " +
+              std::to_string(_placedAgents) + " of " + std::to_string(_liveAgents) + " agents on it");
+    return true;
+}
+
+void NavWorld::Unload() {
+    for (Agent& agent : _agents) {
+        if (!agent.alive) continue;
+        if (agent.crowdIndex >= 0) agent.position = ToVec(_crowd->getAgent(agent.crowdIndex)->npos);
+        agent.crowdIndex = -1;
+        agent.targetRef = 0;
+        agent.holdRef = 0;
+        agent.watchPath = false;
+        agent.pathState = agent.hasDestination ? NavPathState::Unreachable : NavPathState::None;
+    }
+    _placedAgents = 0;
+    _crowd.reset();
+    _query.reset();
+    _mesh.reset();
+}
+
+// ---- agents
+
+NavAgentId NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) {
+    if (!Finite(position)) {
+        Log::Error("nav: AddAgent: position " + Text(position) + " is not finite; no agent added");
+        return {};
+    }
+    std::string problems;
+    const NavAgentParams usable = Sanitized(params, problems);
+
+    std::uint32_t index;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_agents.size());
+        _agents.emplace_back();
+    }
+    Agent& agent = _agents[index];
+    const std::uint32_t generation = agent.generation;
+    agent = Agent{};
+    agent.generation = generation;
+    agent.alive = true;
+    agent.params = usable;
+    agent.position = position;
+    ++_liveAgents;
+    if (!problems.empty())
+        Log::Error(AgentName(index) + ": unusable " + problems + " replaced by the default");
+
+    Place(index);
+    return NavAgentId{index, agent.generation};
+}
+
+void NavWorld::RemoveAgent(NavAgentId id) {
+    Agent* agent = Find(id, "RemoveAgent");
+    if (!agent) return;
+    if (agent->crowdIndex >= 0) {
+        _crowd->removeAgent(agent->crowdIndex);
+        --_placedAgents;
+    }
+    const std::uint32_t next = agent->generation + 1;
+    *agent = Agent{};
+    agent->generation = next == 0 ? 1 : next;
+    _freeSlots.push_back(id.index);
+    --_liveAgents;
+}
+
+bool NavWorld::Contains(NavAgentId id) const {
+    return !id.IsNull() && id.index < _agents.size() && _agents[id.index].alive &&
+           _agents[id.index].generation == id.generation;
+}
+
+bool NavWorld::IsOnMesh(NavAgentId id) const {
+    const Agent* agent = Find(id, "IsOnMesh");
+    return agent && agent->crowdIndex >= 0;
+}
+
+NavWorld::Agent* NavWorld::Find(NavAgentId id, const char* operation) {
+    return const_cast<Agent*>(static_cast<const NavWorld*>(this)->Find(id, operation));
+}
+
+const NavWorld::Agent* NavWorld::Find(NavAgentId id, const char* operation) const {
+    if (id.IsNull()) return nullptr;
+    if (Contains(id)) return &_agents[id.index];
+    Log::Error(std::string("nav: ") + operation + ": no agent " + std::to_string(id.index) + " (generation " +
+               std::to_string(id.generation) + "); it was removed or never added");
+    return nullptr;
+}
+
+bool NavWorld::Place(std::uint32_t index) {
+    Agent& agent = _agents[index];
+    if (!_crowd) return false;
+    auto fail = [&](const std::string& reason) {
+        agent.pathState = agent.hasDestination ? NavPathState::Unreachable : NavPathState::None;
+        ReportPlacement(index, reason.c_str());
+        return false;
+    };
+    const std::string full = "the crowd is full (" + std::to_string(_settings.crowdCapacity) + " agents)";
+    // Checked first: a full crowd would otherwise be searched end to end for a free slot.
+    if (_placedAgents >= _settings.crowdCapacity) return fail(full);
+
+    std::uint32_t ref = 0;
+    glm::vec3 onMesh;
+    if (!Snap(agent.position, ref, onMesh)) return fail("there is no walkable ground near it");
+    const dtCrowdAgentParams params = CrowdParams(agent.params);
+    const int crowdIndex = _crowd->addAgent(glm::value_ptr(onMesh), &params);
+    if (crowdIndex < 0) return fail(full);
+    if (_crowd->getAgent(crowdIndex)->state != DT_CROWDAGENT_STATE_WALKING) {
+        _crowd->removeAgent(crowdIndex);
+        return fail("there is no walkable ground near it");
+    }
+
+    agent.crowdIndex = crowdIndex;
+    agent.position = ToVec(_crowd->getAgent(crowdIndex)->npos);
+    agent.placementReported = false;
+    ++_placedAgents;
+    if (agent.stopped) Hold(agent);
+    if (agent.hasDestination) PlanPath(index);
+    return true;
+}
+
+void NavWorld::TakeOffMesh(Agent& agent) {
+    _crowd->removeAgent(agent.crowdIndex);
+    agent.crowdIndex = -1;
+    agent.targetRef = 0;
+    agent.watchPath = false;
+    agent.pathState = agent.hasDestination ? NavPathState::Unreachable : NavPathState::None;
+    --_placedAgents;
+}
+
+void NavWorld::ReportPlacement(std::uint32_t index, const char* reason) {
+    Agent& agent = _agents[index];
+    if (agent.placementReported) return;
+    agent.placementReported = true;
+    Log::Error(AgentName(index) + " stays put at " + Text(agent.position) + ": " + reason);
+}
+
+void NavWorld::ReportUnreachable(std::uint32_t index, const char* reason) {
+    Agent& agent = _agents[index];
+    if (agent.unreachableReported &&
+        DistanceSquared(agent.reportedTarget, agent.destination) < kSameSpot * kSameSpot)
+        return;
+    agent.unreachableReported = true;
+    agent.reportedTarget = agent.destination;
+    Log::Info(AgentName(index) + " cannot reach " + Text(agent.destination) + ": " + reason);
+}
+
+bool NavWorld::Snap(glm::vec3 point, std::uint32_t& ref, glm::vec3& onMesh) const {
+    ref = 0;
+    if (!_query || !_crowd) return false;
+    dtPolyRef found = 0;
+    float nearest[3];
+    const dtStatus status =
+        _query->findNearestPoly(glm::value_ptr(point), glm::value_ptr(_settings.snapHalfExtents),
+                                _crowd->getFilter(0), &found, nearest);
+    if (dtStatusFailed(status) || found == 0) return false;
+    ref = found;
+    onMesh = ToVec(nearest);
+    return true;
+}
+
+std::optional<glm::vec3> NavWorld::NearestPoint(glm::vec3 point) const {
+    if (!Finite(point)) return std::nullopt;
+    std::uint32_t ref = 0;
+    glm::vec3 onMesh;
+    if (!Snap(point, ref, onMesh)) return std::nullopt;
+    return onMesh;
+}
+
+dtCrowdAgentParams NavWorld::CrowdParams(const NavAgentParams& p) const {
+    dtCrowdAgentParams params{};
+    params.radius = p.radius;
+    params.height = p.height;
+    params.maxAcceleration = p.maxAcceleration;
+    params.maxSpeed = p.maxSpeed;
+    params.collisionQueryRange = p.collisionQueryRange > 0 ? p.collisionQueryRange : 12.0f * p.radius;
+    params.pathOptimizationRange = p.pathOptimizationRange > 0 ? p.pathOptimizationRange : 30.0f * p.radius;
+    params.separationWeight = p.separationWeight;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (_settings.separation) params.updateFlags |= DT_CROWD_SEPARATION;
+    if (_settings.avoidance != NavAvoidance::Off) {
+        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        params.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_settings.avoidance) - 1);
+    }
+    params.queryFilterType = 0;
+    params.userData = nullptr;
+    return params;
+}
+
+void NavWorld::ApplyParams(const Agent& agent) {
+    if (agent.crowdIndex < 0) return;
+    const dtCrowdAgentParams params = CrowdParams(agent.params);
+    _crowd->updateAgentParameters(agent.crowdIndex, &params);
+}
+
+// ---- destinations
+
+void NavWorld::SetDestination(NavAgentId id, glm::vec3 target) {
+    Agent* agent = Find(id, "SetDestination");
+    if (!agent) return;
+    if (!Finite(target)) {
+        Log::Error(AgentName(id.index) + ": destination " + Text(target) + " is not finite; ignored");
+        return;
+    }
+    if (agent->hasDestination && DistanceSquared(agent->destination, target) < kSameSpot * kSameSpot) return;
+    agent->hasDestination = true;
+    agent->destination = target;
+    if (agent->crowdIndex >= 0)
+        PlanPath(id.index);
+    else
+        agent->pathState = NavPathState::Unreachable;
+}
+
+void NavWorld::PlanPath(std::uint32_t index) {
+    Agent& agent = _agents[index];
+    std::uint32_t ref = 0;
+    glm::vec3 onMesh;
+    if (!Snap(agent.destination, ref, onMesh)) {
+        agent.targetRef = 0;
+        agent.watchPath = false;
+        agent.pathState = NavPathState::Unreachable;
+        if (!agent.stopped) {
+            _crowd->resetMoveTarget(agent.crowdIndex);
+            ZeroMotion(_crowd->getEditableAgent(agent.crowdIndex));
+        }
+        ReportUnreachable(index, "there is no walkable ground near it");
+        return;
+    }
+    agent.targetRef = ref;
+    agent.target = onMesh;
+    agent.pathState = NavPathState::Pending;
+    agent.watchPath = true;
+    // A stopped agent asks for its path when it is resumed.
+    if (!agent.stopped) _crowd->requestMoveTarget(agent.crowdIndex, ref, glm::value_ptr(onMesh));
+}
+
+void NavWorld::WatchPath(std::uint32_t index) {
+    Agent& agent = _agents[index];
+    const dtCrowdAgent* crowdAgent = _crowd->getAgent(agent.crowdIndex);
+    switch (crowdAgent->targetState) {
+        case DT_CROWDAGENT_TARGET_VALID:
+            if (crowdAgent->corridor.getLastPoly() == agent.targetRef) {
+                agent.pathState = NavPathState::Complete;
+                agent.watchPath = false;
+            } else {
+                // Still watched: the crowd replans a partial path as its end comes near, and a long way
+                // round may only be found then.
+                agent.pathState = NavPathState::Partial;
+                ReportUnreachable(index, "no path leads there");
+            }
+            break;
+        case DT_CROWDAGENT_TARGET_FAILED:
+        case DT_CROWDAGENT_TARGET_NONE:
+            agent.pathState = NavPathState::Unreachable;
+            agent.watchPath = false;
+            ReportUnreachable(index, "path planning failed");
+            break;
+        default:
+            break;
+    }
+}
+
+void NavWorld::ClearDestination(NavAgentId id) {
+    Agent* agent = Find(id, "ClearDestination");
+    if (!agent || !agent->hasDestination) return;
+    agent->hasDestination = false;
+    agent->targetRef = 0;
+    agent->watchPath = false;
+    agent->pathState = NavPathState::None;
+    if (agent->crowdIndex >= 0 && !agent->stopped) {
+        _crowd->resetMoveTarget(agent->crowdIndex);
+        ZeroMotion(_crowd->getEditableAgent(agent->crowdIndex));
+    }
+}
+
+bool NavWorld::HasDestination(NavAgentId id) const {
+    const Agent* agent = Find(id, "HasDestination");
+    return agent && agent->hasDestination;
+}
+
+NavPathState NavWorld::PathState(NavAgentId id) const {
+    const Agent* agent = Find(id, "PathState");
+    return agent ? agent->pathState : NavPathState::None;
+}
+
+float NavWorld::RemainingDistance(NavAgentId id) const {
+    const Agent* agent = Find(id, "RemainingDistance");
+    if (!agent || !agent->hasDestination) return 0;
+    if (agent->crowdIndex < 0 || agent->targetRef == 0)
+        return glm::distance(Position(id), agent->destination);
+    const dtCrowdAgent* crowdAgent = _crowd->getAgent(agent->crowdIndex);
+    const glm::vec3 position = ToVec(crowdAgent->npos);
+    if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID) return glm::distance(position, agent->target);
+
+    const glm::vec3 end = ToVec(crowdAgent->corridor.getTarget());
+    float distance = 0;
+    glm::vec3 from = position;
+    for (int i = 0; i < crowdAgent->ncorners; ++i) {
+        const glm::vec3 corner = ToVec(&crowdAgent->cornerVerts[i * 3]);
+        distance += glm::distance(from, corner);
+        from = corner;
+    }
+    const bool reachesEnd =
+        crowdAgent->ncorners > 0 && (crowdAgent->cornerFlags[crowdAgent->ncorners - 1] & DT_STRAIGHTPATH_END);
+    if (!reachesEnd) distance += glm::distance(from, end);
+    return distance;
+}
+
+// ---- stopping, speed, teleporting
+
+void NavWorld::SetStopped(NavAgentId id, bool stopped) {
+    Agent* agent = Find(id, "SetStopped");
+    if (!agent || agent->stopped == stopped) return;
+    agent->stopped = stopped;
+    if (agent->crowdIndex < 0) return;
+    if (stopped) {
+        Hold(*agent);
+    } else if (agent->hasDestination && agent->targetRef != 0) {
+        agent->pathState = NavPathState::Pending;
+        agent->watchPath = true;
+        _crowd->requestMoveTarget(agent->crowdIndex, agent->targetRef, glm::value_ptr(agent->target));
+    }
+}
+
+void NavWorld::Hold(Agent& agent) {
+    dtCrowdAgent* crowdAgent = _crowd->getEditableAgent(agent.crowdIndex);
+    _crowd->resetMoveTarget(agent.crowdIndex);
+    ZeroMotion(crowdAgent);
+    agent.holdRef = crowdAgent->corridor.getFirstPoly();
+    agent.holdPos = ToVec(crowdAgent->npos);
+}
+
+bool NavWorld::IsStopped(NavAgentId id) const {
+    const Agent* agent = Find(id, "IsStopped");
+    return agent && agent->stopped;
+}
+
+void NavWorld::SetSpeed(NavAgentId id, float maxSpeed) {
+    Agent* agent = Find(id, "SetSpeed");
+    if (!agent) return;
+    if (!std::isfinite(maxSpeed) || maxSpeed < 0) {
+        Log::Error(AgentName(id.index) + ": speed " + std::to_string(maxSpeed) + " is not a speed; ignored");
+        return;
+    }
+    if (agent->params.maxSpeed == maxSpeed) return;
+    agent->params.maxSpeed = maxSpeed;
+    ApplyParams(*agent);
+}
+
+float NavWorld::Speed(NavAgentId id) const {
+    const Agent* agent = Find(id, "Speed");
+    return agent ? agent->params.maxSpeed : 0.0f;
+}
+
+void NavWorld::Teleport(NavAgentId id, glm::vec3 position) {
+    Agent* agent = Find(id, "Teleport");
+    if (!agent) return;
+    if (!Finite(position)) {
+        Log::Error(AgentName(id.index) + ": teleport to " + Text(position) + " is not finite; ignored");
+        return;
+    }
+    if (agent->crowdIndex < 0) {
+        if (DistanceSquared(agent->position, position) < kSameSpot * kSameSpot) return;
+        agent->position = position;
+        Place(id.index);
+        return;
+    }
+
+    dtCrowdAgent* crowdAgent = _crowd->getEditableAgent(agent->crowdIndex);
+    const glm::vec3 current = ToVec(crowdAgent->npos);
+    const float dx = position.x - current.x;
+    const float dz = position.z - current.z;
+    // Any point straight above or below within a step snaps back to where the agent stands.
+    if (dx * dx + dz * dz < kSameSpot * kSameSpot &&
+        std::fabs(position.y - current.y) <= std::fmax(_settings.maxClimb, kSameSpot))
+        return;
+
+    std::uint32_t ref = 0;
+    glm::vec3 onMesh;
+    if (!Snap(position, ref, onMesh)) {
+        agent->position = position;
+        TakeOffMesh(*agent);
+        ReportPlacement(id.index, "there is no walkable ground near it");
+        return;
+    }
+    // The same reset the crowd gives an agent it adds, without giving up the agent's crowd slot.
+    crowdAgent->corridor.reset(ref, glm::value_ptr(onMesh));
+    crowdAgent->boundary.reset();
+    crowdAgent->partial = false;
+    crowdAgent->topologyOptTime = 0;
+    crowdAgent->targetReplanTime = 0;
+    crowdAgent->nneis = 0;
+    crowdAgent->ncorners = 0;
+    ZeroMotion(crowdAgent);
+    dtVcopy(crowdAgent->npos, glm::value_ptr(onMesh));
+    crowdAgent->state = DT_CROWDAGENT_STATE_WALKING;
+    agent->position = onMesh;
+
+    if (agent->stopped) {
+        Hold(*agent);
+    } else if (agent->hasDestination && agent->targetRef != 0) {
+        agent->pathState = NavPathState::Pending;
+        agent->watchPath = true;
+        _crowd->requestMoveTarget(agent->crowdIndex, agent->targetRef, glm::value_ptr(agent->target));
+    }
+}
+
+glm::vec3 NavWorld::Position(NavAgentId id) const {
+    const Agent* agent = Find(id, "Position");
+    if (!agent) return glm::vec3(0.0f);
+    if (agent->crowdIndex < 0) return agent->position;
+    return ToVec(_crowd->getAgent(agent->crowdIndex)->npos);
+}
+
+glm::vec3 NavWorld::Velocity(NavAgentId id) const {
+    const Agent* agent = Find(id, "Velocity");
+    if (!agent || agent->crowdIndex < 0 || agent->stopped) return glm::vec3(0.0f);
+    return ToVec(_crowd->getAgent(agent->crowdIndex)->vel);
+}
+
+// ---- stepping
+
+void NavWorld::Update(float dt) {
+    if (!std::isfinite(dt) || dt < 0) {
+        Log::Error("nav: Update: time step " + std::to_string(dt) + " is not a time step; ignored");
+        return;
+    }
+    if (!_crowd || dt == 0) return;
+    _crowd->update(dt, nullptr);
+
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        Agent& agent = _agents[i];
+        if (!agent.alive || agent.crowdIndex < 0) continue;
+        if (agent.stopped) {
+            // Collision resolution pushes every agent, stopped or not; a stopped one is put back.
+            dtCrowdAgent* crowdAgent = _crowd->getEditableAgent(agent.crowdIndex);
+            if (DistanceSquared(ToVec(crowdAgent->npos), agent.holdPos) > 0) {
+                crowdAgent->corridor.reset(agent.holdRef, glm::value_ptr(agent.holdPos));
+                dtVcopy(crowdAgent->npos, glm::value_ptr(agent.holdPos));
+            }
+            ZeroMotion(crowdAgent);
+        } else if (agent.watchPath) {
+            WatchPath(i);
+        }
+    }
+}
+
+}  // namespace ff
