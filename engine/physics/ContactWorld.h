@@ -1,0 +1,218 @@
+// Finds which bodies (spheres and oriented boxes, on 32 layers) overlap at each fixed step and reports
+// only the pairs that have just begun to overlap. No dynamics: bodies are placed by the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/Overlap.h"
+#include "engine/physics/Shapes.h"
+
+namespace ff {
+
+// A generation-checked handle: it stops naming anything once its body is removed, even after the
+// body's slot is reused.
+struct BodyId {
+    std::uint32_t index = 0xFFFFFFFFu;
+    std::uint32_t generation = 0;
+
+    // Whether the id was ever issued; ContactWorld::Contains says whether the body still exists.
+    bool IsValid() const { return generation != 0; }
+    friend bool operator==(const BodyId&, const BodyId&) = default;
+};
+
+struct BodyDesc {
+    Shape shape = Sphere{};
+    int layer = 0;  // 0-31
+    bool trigger = false;
+    bool enabled = true;
+    std::uint64_t userValue = 0;
+};
+
+// Called once per new pair; `a` is always the body created first.
+using ContactHandler = std::function<void(BodyId a, BodyId b, bool isTrigger)>;
+
+class ContactWorld {
+public:
+    static constexpr float kDefaultCellSize = 2.0f;
+    // A body covering more grid cells than this is tested against every body instead, so that a huge
+    // floor or a wrongly sized collider cannot flood the grid.
+    static constexpr std::int64_t kMaxCellsPerBody = 256;
+
+    explicit ContactWorld(float cellSize = kDefaultCellSize);
+    ContactWorld(const ContactWorld&) = delete;
+    ContactWorld& operator=(const ContactWorld&) = delete;
+
+    // A shape with a non-finite value, a negative size or a zero rotation, or a layer outside 0-31,
+    // logs an error and yields an id that names nothing.
+    BodyId AddBody(const BodyDesc& desc);
+    bool RemoveBody(BodyId id);
+    bool Contains(BodyId id) const;
+    std::size_t BodyCount() const { return _liveCount; }
+
+    // Every setter returns false, logs one error and changes nothing for a removed id or a bad value.
+    bool SetShape(BodyId id, const Shape& shape);
+    // Moves the shape's center; boxes also take the rotation, spheres ignore it.
+    bool SetTransform(BodyId id, const glm::vec3& center, const glm::quat& rotation);
+    bool SetPosition(BodyId id, const glm::vec3& center);
+    // Switching a body off ends its contacts; switching it back on while it overlaps something
+    // reports those pairs again. Setting the flag it already has changes nothing.
+    bool SetEnabled(BodyId id, bool enabled);
+    bool SetTrigger(BodyId id, bool trigger);
+    bool SetLayer(BodyId id, int layer);
+    bool SetUserValue(BodyId id, std::uint64_t userValue);
+
+    // Readers of a removed id log an error and return a neutral value.
+    Shape GetShape(BodyId id) const;
+    bool IsEnabled(BodyId id) const;
+    bool IsTrigger(BodyId id) const;
+    int Layer(BodyId id) const;
+    std::uint64_t UserValue(BodyId id) const;
+
+    void SetLayerCollision(int a, int b, bool collide) { _layers.Set(a, b, collide); }
+    bool LayersCollide(int a, int b) const { return _layers.Collide(a, b); }
+    void SetLayerMatrix(const LayerMatrix& layers) { _layers = layers; }
+    const LayerMatrix& Layers() const { return _layers; }
+
+    // Takes effect at the next Step; a non-positive or non-finite size logs an error.
+    bool SetCellSize(float cellSize);
+    float CellSize() const { return _cellSize; }
+
+    // Finds all overlapping pairs of enabled bodies whose layers collide, from the shapes as they are
+    // when Step begins, and passes each pair that did not overlap at the previous Step to the handler,
+    // one at a time, ordered by (first body's creation order, second body's creation order). Shapes
+    // are closed: exactly touching counts as overlapping. `isTrigger` is read when the pair's turn
+    // comes: true if either body is a trigger then.
+    // The handler may add, remove, move, enable or disable bodies and change layers: a pending pair is
+    // dropped when, by its turn, one of its bodies was removed or switched off (even if switched back
+    // on) during this Step, or their layers stopped colliding; a move is seen at the next Step.
+    // A dropped pair is not remembered, so it is reported at a later Step if it still overlaps; so are
+    // the pairs left behind when a handler throws (the exception goes on to the caller).
+    // Calling Step from a handler logs an error and does nothing. An empty handler just updates
+    // the contacts.
+    void Step(const ContactHandler& handler);
+
+    // As of the last completed Step: whether the two bodies were in contact (reported or continuing),
+    // and both have stayed switched on since.
+    bool Overlapping(BodyId a, BodyId b) const;
+    // Pairs in contact as of the last completed Step.
+    std::size_t PairCount() const { return _contacts.size(); }
+    std::uint64_t StepCount() const { return _stepIndex; }
+
+private:
+    struct Body {
+        OrientedBox box;  // a sphere keeps its center in box.center
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 reach{0.0f};  // half the size of the bounds, which moving leaves alone
+        float radius = 0.0f;
+        std::uint64_t serial = 0;
+        std::uint64_t userValue = 0;
+        // The step index at which the enabled flag last changed.
+        std::uint64_t toggleStep = 0;
+        std::uint32_t generation = 1;
+        std::uint8_t layer = 0;
+        bool isBox = false;
+        bool trigger = false;
+        bool enabled = false;
+        bool alive = false;
+    };
+    struct OrderEntry {
+        std::uint32_t slot;
+        std::uint64_t serial;
+    };
+    // An enabled body as one Step sees it; the fields the pair search reads come first.
+    struct ActiveBody {
+        std::int32_t cellMinX, cellMinZ;
+        std::uint32_t layerRow;
+        std::uint32_t layerBit;
+        Aabb bounds;
+        glm::vec3 center;
+        float radius;
+        bool isBox;
+        bool oversized;
+        bool continuous;
+        std::int32_t cellMaxX, cellMaxZ;
+        std::uint32_t boxIndex;  // into _activeBoxes, for a box
+        std::uint32_t slot;
+        std::uint32_t generation;
+        std::uint64_t serial;
+    };
+    struct CellRef {
+        std::uint64_t key;
+        std::uint32_t bucket;
+        std::uint32_t active;
+    };
+    // What the pair search reads for every neighbour in a cell: small, so that most neighbours are
+    // rejected without a lookup elsewhere.
+    struct CellEntry {
+        std::uint64_t key;
+        float minX, maxX, minZ, maxZ;
+        std::uint32_t active;
+    };
+    // Two bodies whose bounds meet in the cell `key`, to be checked further.
+    struct Candidate {
+        std::uint64_t key;
+        std::uint32_t first, second;
+    };
+    struct FoundPair {
+        std::uint32_t first, second;  // indices into _active
+    };
+    struct ContactPair {
+        std::uint64_t serialA, serialB;
+        BodyId a, b;
+    };
+
+    Body* Find(BodyId id, const char* operation);
+    const Body* Find(BodyId id, const char* operation) const;
+    static bool StoreShape(Body& body, const Shape& shape, const char* operation);
+    static bool MoveTo(Body& body, const glm::vec3& center, const char* operation);
+
+    void GatherActive();
+    void BuildGrid();
+    void FindPairs();
+    void TestPair(std::uint32_t i, std::uint32_t j);
+    bool ShapesOverlap(const ActiveBody& a, const ActiveBody& b) const;
+    void SortFound();
+    void Classify();
+    void Dispatch(const ContactHandler& handler);
+    void RecordContacts();
+    bool StillEligible(const ContactPair& pair) const;
+
+    std::int32_t CellCoord(float v) const;
+
+    std::vector<Body> _bodies;
+    std::vector<std::uint32_t> _freeSlots;
+    std::vector<OrderEntry> _order;  // live bodies in creation order (removed ones pruned at Step)
+    std::size_t _liveCount = 0;
+    std::uint64_t _nextSerial = 1;
+    std::uint64_t _stepIndex = 0;
+    bool _stepping = false;
+
+    LayerMatrix _layers;
+    float _cellSize = kDefaultCellSize;
+    float _invCellSize = 1.0f / kDefaultCellSize;
+
+    // Scratch reused by every Step so that a warmed-up world does not allocate.
+    std::vector<ActiveBody> _active;
+    std::vector<OrientedBox> _activeBoxes;  // copied out so that box tests read a small, dense array
+    std::vector<std::uint32_t> _oversized;
+    std::vector<CellRef> _cellRefs;
+    std::vector<CellEntry> _bucketEntries;
+    std::vector<std::uint32_t> _bucketStart;
+    std::uint32_t _bucketBits = 0;
+    std::vector<Candidate> _candidates;  // sized ahead and never shrunk; see FindPairs
+    std::vector<FoundPair> _found;
+    std::vector<FoundPair> _foundSorted;
+    std::vector<std::uint32_t> _foundStart;
+    std::vector<ContactPair> _continuing;
+    std::vector<ContactPair> _fresh;
+    std::vector<ContactPair> _dispatched;
+    std::vector<ContactPair> _merged;
+    // Sorted by (serialA, serialB).
+    std::vector<ContactPair> _contacts;
+};
+
+}  // namespace ff

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/ContactWorld.h"
+
+namespace ff {
+namespace {
+
+struct Contact {
+    BodyId a, b;
+    bool trigger;
+    friend bool operator==(const Contact&, const Contact&) = default;
+};
+
+void PrintTo(const Contact& c, std::ostream* os) {
+    *os << "(" << c.a.index << "#" << c.a.generation << ", " << c.b.index << "#" << c.b.generation
+        << (c.trigger ? ", trigger)" : ", solid)");
+}
+
+// Steps the world and keeps what the handler saw; `react` lets a test act from inside the handler.
+class ContactWorldTest : public ::testing::Test {
+protected:
+    ContactWorld world;
+    std::function<void(const Contact&)> react;
+
+    std::vector<Contact> Step() {
+        std::vector<Contact> seen;
+        world.Step([&](BodyId a, BodyId b, bool trigger) {
+            seen.push_back({a, b, trigger});
+            if (react) {
+                react(seen.back());
+            }
+        });
+        return seen;
+    }
+
+    BodyId AddSphere(glm::vec3 center, float radius = 0.5f, int layer = 0, bool trigger = false) {
+        BodyDesc desc;
+        desc.shape = Sphere{center, radius};
+        desc.layer = layer;
+        desc.trigger = trigger;
+        const BodyId id = world.AddBody(desc);
+        EXPECT_TRUE(world.Contains(id));
+        return id;
+    }
+
+    BodyId AddBox(glm::vec3 center, glm::vec3 half, glm::quat rotation = {1, 0, 0, 0}) {
+        BodyDesc desc;
+        desc.shape = Box{center, half, rotation};
+        const BodyId id = world.AddBody(desc);
+        EXPECT_TRUE(world.Contains(id));
+        return id;
+    }
+};
+
+using Contacts = std::vector<Contact>;
+
+TEST_F(ContactWorldTest, ReportsOnlyBeginningsAndReentry) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.8f, 0, 0});
+
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    for (int i = 0; i < 3; ++i) {
+        world.SetPosition(b, {0.7f - 0.1f * static_cast<float>(i), 0, 0});
+        EXPECT_TRUE(Step().empty());
+    }
+    EXPECT_TRUE(world.Overlapping(a, b));
+    EXPECT_TRUE(world.Overlapping(b, a));
+    EXPECT_EQ(world.PairCount(), 1u);
+
+    world.SetPosition(b, {1.5f, 0, 0});
+    EXPECT_TRUE(Step().empty());
+    EXPECT_FALSE(world.Overlapping(a, b));
+    EXPECT_EQ(world.PairCount(), 0u);
+
+    world.SetPosition(b, {0.9f, 0, 0});
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+}
+
+TEST_F(ContactWorldTest, TriggerWhenEitherBodyIsTrigger) {
+    struct Case {
+        bool first, second, expected;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                         Case{true, true, true}}) {
+        ContactWorld local;
+        BodyDesc desc;
+        desc.trigger = c.first;
+        const BodyId a = local.AddBody(desc);
+        desc.trigger = c.second;
+        const BodyId b = local.AddBody(desc);
+        std::vector<Contact> seen;
+        local.Step([&](BodyId x, BodyId y, bool trigger) { seen.push_back({x, y, trigger}); });
+        EXPECT_EQ(seen, (Contacts{{a, b, c.expected}})) << c.first << " " << c.second;
+    }
+}
+
+TEST_F(ContactWorldTest, TriggerFlagIsReadWhenThePairIsReported) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.5f, 0, 0});
+    const BodyId c = AddSphere({-0.6f, 0, 0});
+    react = [&](const Contact&) { world.SetTrigger(c, true); };
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, true}}));
+}
+
+TEST_F(ContactWorldTest, BodySwitchedOffByHandlerSkipsItsLaterPairs) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.8f, 0, 0});
+    const BodyId c = AddSphere({-0.8f, 0, 0});
+    react = [&](const Contact& first) { world.SetEnabled(first.a, false); };
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    EXPECT_FALSE(world.Overlapping(a, b));
+
+    react = nullptr;
+    EXPECT_TRUE(Step().empty());
+    world.SetEnabled(a, true);
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
+}
+
+TEST_F(ContactWorldTest, SwitchingOffAndOnInsideOneHandlerStillSkips) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.8f, 0, 0});
+    AddSphere({-0.8f, 0, 0});
+    react = [&](const Contact&) {
+        world.SetEnabled(a, false);
+        world.SetEnabled(a, true);
+        react = nullptr;
+    };
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    // Both pairs begin again: the first was interrupted, the second never reported.
+    EXPECT_EQ(Step().size(), 2u);
+}
+
+TEST_F(ContactWorldTest, SwitchedOffAndOnBetweenStepsBeginsAgain) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.8f, 0, 0});
+    EXPECT_EQ(Step().size(), 1u);
+
+    // A component layer may write the same flag every frame: that is no new contact.
+    for (int i = 0; i < 3; ++i) {
+        world.SetEnabled(a, true);
+        EXPECT_TRUE(Step().empty());
+    }
+
+    world.SetEnabled(b, false);
+    world.SetEnabled(b, true);
+    EXPECT_FALSE(world.Overlapping(a, b));
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+
+    world.SetEnabled(b, false);
+    EXPECT_TRUE(Step().empty());
+    world.SetEnabled(b, true);
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+}
+
+TEST_F(ContactWorldTest, RemovedBodyAndItsReusedSlotInsideHandler) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.3f, 0, 0});
+    const BodyId c = AddSphere({-0.3f, 0, 0});
+    BodyId d;
+    react = [&](const Contact&) {
+        world.RemoveBody(b);
+        d = AddSphere({0.3f, 0, 0});
+        react = nullptr;
+    };
+    // The pending (b, c) must not be reported, neither as b nor as the new body in b's slot.
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
+    ASSERT_EQ(d.index, b.index);
+    EXPECT_NE(d, b);
+    EXPECT_FALSE(world.Contains(b));
+
+    EXPECT_EQ(Step(), (Contacts{{a, d, false}, {c, d, false}}));
+    EXPECT_EQ(world.PairCount(), 3u);
+}
+
+TEST_F(ContactWorldTest, OrdersPairsByCreationNotBySlot) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.2f, 0, 0});
+    const BodyId c = AddSphere({0.4f, 0, 0});
+    world.RemoveBody(a);
+    const BodyId d = AddSphere({0.1f, 0, 0});
+    ASSERT_EQ(d.index, a.index);
+    EXPECT_EQ(Step(), (Contacts{{b, c, false}, {b, d, false}, {c, d, false}}));
+}
+
+TEST_F(ContactWorldTest, HandlerMayMoveBodiesSeenAtNextStep) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.8f, 0, 0});
+    const BodyId c = AddSphere({-0.8f, 0, 0});
+    const BodyId far = AddSphere({20, 0, 0});
+    react = [&](const Contact&) {
+        world.SetPosition(c, {40, 0, 0});
+        world.SetPosition(far, {0, 0, 0.8f});
+        react = nullptr;
+    };
+    // Contacts are found from where bodies stood when the step began.
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
+    EXPECT_EQ(Step(), (Contacts{{a, far, false}}));
+    EXPECT_FALSE(world.Overlapping(a, c));
+}
+
+TEST_F(ContactWorldTest, LayerMatrixMasksPairsBothWays) {
+    struct Case {
+        int layerA, layerB;
+        bool expected;
+    };
+    const Case cases[] = {{3, 5, false}, {5, 3, false}, {4, 4, false},
+                          {3, 4, true},  {0, 31, true}, {31, 31, true}};
+    for (const Case& c : cases) {
+        ContactWorld local;
+        local.SetLayerCollision(5, 3, false);
+        local.SetLayerCollision(4, 4, false);
+        BodyDesc desc;
+        desc.layer = c.layerA;
+        local.AddBody(desc);
+        desc.layer = c.layerB;
+        local.AddBody(desc);
+        int count = 0;
+        local.Step([&](BodyId, BodyId, bool) { ++count; });
+        EXPECT_EQ(count, c.expected ? 1 : 0) << c.layerA << " vs " << c.layerB;
+        EXPECT_EQ(local.LayersCollide(c.layerA, c.layerB), c.expected);
+    }
+}
+
+TEST_F(ContactWorldTest, LayerChangesStartAndEndContacts) {
+    const BodyId a = AddSphere({0, 0, 0}, 0.5f, 1);
+    const BodyId b = AddSphere({0.5f, 0, 0}, 0.5f, 2);
+    const BodyId c = AddSphere({-0.6f, 0, 0}, 0.5f, 2);
+    world.SetLayerCollision(1, 2, false);
+    EXPECT_TRUE(Step().empty());
+
+    world.SetLayerCollision(1, 2, true);
+    // A handler moving a body to a layer that collides with nothing drops its pending pairs.
+    react = [&](const Contact&) {
+        world.SetLayer(a, 9);
+        react = nullptr;
+    };
+    world.SetLayerCollision(9, 2, false);
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    EXPECT_TRUE(Step().empty());
+
+    world.SetLayer(a, 1);
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
+}
+
+TEST_F(ContactWorldTest, TouchingCountsEvenOnACellBoundary) {
+    // Every pair meets exactly at x == 2, where two grid cells meet.
+    const BodyId ballA = AddSphere({1.5f, 0, 0}, 0.5f);
+    const BodyId ballB = AddSphere({2.5f, 0, 0}, 0.5f);
+    const BodyId boxA = AddBox({1, 0, 5}, {1, 1, 1});
+    const BodyId boxB = AddBox({3, 0, 5.5f}, {1, 1, 1});
+    const BodyId ballC = AddSphere({2.5f, 0, 10}, 0.5f);
+    const BodyId boxC = AddBox({1, 0, 10}, {1, 1, 1});
+    EXPECT_EQ(Step(), (Contacts{{ballA, ballB, false}, {boxA, boxB, false}, {ballC, boxC, false}}));
+}
+
+TEST_F(ContactWorldTest, TurnedBoxThatWouldOverlapUnturned) {
+    // A plank 8 m long; turned 45 degrees it runs along x == z.
+    const glm::vec3 half(4, 0.25f, 0.25f);
+    const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    const BodyId plank = AddBox({0, 0, 0}, half, turn);
+    const BodyId box = AddBox({2.5f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    const BodyId ball = AddSphere({-2.5f, 0, 0}, 0.5f);
+    const BodyId onPlank = AddSphere({2.0f, 0, -2.0f}, 0.3f);
+    EXPECT_EQ(Step(), (Contacts{{plank, onPlank, false}}));
+
+    world.SetTransform(plank, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(Step(), (Contacts{{plank, box, false}, {plank, ball, false}}));
+    EXPECT_FALSE(world.Overlapping(plank, onPlank));
+}
+
+TEST_F(ContactWorldTest, BodiesSpanningManyCellsReportedOnce) {
+    world.SetCellSize(1.0f);
+    // About 13 x 13 cells each, and one too large for the grid at all.
+    const BodyId slab = AddBox({0.5f, 0, 0.5f}, {6, 1, 6});
+    const BodyId dome = AddSphere({-3, 0, 2}, 6.0f);
+    const BodyId ground = AddBox({0, -1, 0}, {100, 0.5f, 100});
+    const BodyId pebble = AddSphere({-2, 0, 2.3f}, 0.1f);
+    const BodyId outside = AddSphere({50, 0, 50}, 0.4f);
+    EXPECT_EQ(Step(), (Contacts{{slab, dome, false},
+                                {slab, ground, false},
+                                {slab, pebble, false},
+                                {dome, ground, false},
+                                {dome, pebble, false}}));
+    world.SetPosition(outside, {50, -0.5f, 50});
+    EXPECT_EQ(Step(), (Contacts{{ground, outside, false}}));
+    EXPECT_EQ(world.PairCount(), 6u);
+}
+
+TEST_F(ContactWorldTest, RejectsBadBodiesWithOneErrorEach) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        BodyDesc desc;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{Sphere{{0, 0, 0}, -1.0f}}, "sphere radius -1"},
+        {{Sphere{{0, 0, 0}, nan}}, "sphere radius NaN"},
+        {{Sphere{{nan, 0, 0}, 1.0f}}, "sphere center is not finite"},
+        {{Sphere{{3e38f, 0, 0}, 3e38f}}, "too large"},
+        {{Box{{0, 0, 0}, {1, -2, 1}}}, "half extent -2"},
+        {{Box{{0, inf, 0}, {1, 1, 1}}}, "box center is not finite"},
+        {{Box{{0, 0, 0}, {1, 1, 1}, glm::quat(0, 0, 0, 0)}}, "rotation is zero"},
+        {{Box{{0, 0, 0}, {1, 1, 1}, glm::quat(nan, 0, 0, 0)}}, "rotation is zero or not finite"},
+        {{Sphere{}, 32}, "layer 32"},
+        {{Sphere{}, -1}, "layer -1"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        const BodyId id = world.AddBody(c.desc);
+        EXPECT_FALSE(id.IsValid()) << c.reason;
+        EXPECT_FALSE(world.Contains(id));
+        ASSERT_EQ(log.Errors().size(), 1u) << c.reason;
+        EXPECT_NE(log.Errors()[0].find(c.reason), std::string::npos) << log.Errors()[0];
+    }
+    EXPECT_EQ(world.BodyCount(), 0u);
+}
+
+TEST_F(ContactWorldTest, BadChangesKeepTheBody) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({3, 0, 0});
+    LogCapture log;
+    EXPECT_FALSE(world.SetShape(a, Sphere{{0, 0, 0}, -2.0f}));
+    EXPECT_FALSE(world.SetPosition(a, {std::numeric_limits<float>::quiet_NaN(), 0, 0}));
+    EXPECT_FALSE(world.SetLayer(a, 40));
+    EXPECT_FALSE(world.SetCellSize(0.0f));
+    EXPECT_FALSE(world.SetCellSize(-3.0f));
+    EXPECT_EQ(log.Errors().size(), 5u);
+    EXPECT_EQ(world.CellSize(), ContactWorld::kDefaultCellSize);
+    EXPECT_EQ(world.Layer(a), 0);
+    const Sphere kept = std::get<Sphere>(world.GetShape(a));
+    EXPECT_EQ(kept.center, glm::vec3(0, 0, 0));
+    EXPECT_EQ(kept.radius, 0.5f);
+
+    world.SetPosition(b, {0.5f, 0, 0});
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+}
+
+TEST_F(ContactWorldTest, StaleIdsTouchNothing) {
+    const BodyId gone = AddSphere({0, 0, 0});
+    world.RemoveBody(gone);
+    const BodyId reused = AddSphere({10, 0, 0});
+    ASSERT_EQ(reused.index, gone.index);
+    const BodyId other = AddSphere({10.5f, 0, 0});
+
+    LogCapture log;
+    EXPECT_FALSE(world.RemoveBody(gone));
+    EXPECT_FALSE(world.SetPosition(gone, {0, 0, 0}));
+    EXPECT_FALSE(world.SetTransform(gone, {0, 0, 0}, {1, 0, 0, 0}));
+    EXPECT_FALSE(world.SetShape(gone, Box{}));
+    EXPECT_FALSE(world.SetEnabled(gone, false));
+    EXPECT_FALSE(world.SetTrigger(gone, true));
+    EXPECT_FALSE(world.SetLayer(gone, 3));
+    EXPECT_FALSE(world.SetUserValue(gone, 7));
+    EXPECT_FALSE(world.SetEnabled(BodyId{}, false));
+    EXPECT_EQ(log.Errors().size(), 9u);
+    EXPECT_NE(log.Errors()[0].find("does not exist"), std::string::npos);
+    EXPECT_FALSE(world.Overlapping(gone, other));
+
+    EXPECT_EQ(Step(), (Contacts{{reused, other, false}}));
+    EXPECT_EQ(world.BodyCount(), 2u);
+}
+
+TEST_F(ContactWorldTest, KeepsBodyProperties) {
+    BodyDesc desc;
+    desc.shape = Box{{1, 2, 3}, {0.5f, 1, 2}, glm::quat(2, 0, 0, 0)};
+    desc.layer = 7;
+    desc.trigger = true;
+    desc.enabled = false;
+    desc.userValue = 0xFEEDFACECAFEBEEFull;
+    const BodyId id = world.AddBody(desc);
+    EXPECT_EQ(world.Layer(id), 7);
+    EXPECT_TRUE(world.IsTrigger(id));
+    EXPECT_FALSE(world.IsEnabled(id));
+    EXPECT_EQ(world.UserValue(id), 0xFEEDFACECAFEBEEFull);
+    const Box box = std::get<Box>(world.GetShape(id));
+    EXPECT_EQ(box.center, glm::vec3(1, 2, 3));
+    EXPECT_EQ(box.halfExtents, glm::vec3(0.5f, 1, 2));
+    EXPECT_EQ(box.rotation, glm::quat(1, 0, 0, 0));
+
+    // A body added switched off has no contacts until switched on.
+    const BodyId near = AddSphere({1, 2, 3});
+    EXPECT_TRUE(Step().empty());
+    world.SetEnabled(id, true);
+    EXPECT_EQ(Step(), (Contacts{{id, near, true}}));
+}
+
+TEST_F(ContactWorldTest, StepInsideHandlerIsRefused) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.5f, 0, 0});
+    LogCapture log;
+    int nested = 0;
+    react = [&](const Contact&) { world.Step([&](BodyId, BodyId, bool) { ++nested; }); };
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    EXPECT_EQ(nested, 0);
+    EXPECT_TRUE(log.Contains("Step called from inside a contact handler"));
+    EXPECT_EQ(world.StepCount(), 1u);
+}
+
+TEST_F(ContactWorldTest, ThrowingHandlerLeavesLaterPairsForNextStep) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.5f, 0, 0});
+    const BodyId c = AddSphere({-0.5f, 0, 0});
+    react = [&](const Contact&) {
+        react = nullptr;
+        throw std::runtime_error("handler failed");
+    };
+    EXPECT_THROW(Step(), std::runtime_error);
+    EXPECT_TRUE(world.Overlapping(a, b));
+    EXPECT_FALSE(world.Overlapping(a, c));
+    EXPECT_EQ(Step(), (Contacts{{a, c, false}, {b, c, false}}));
+}
+
+}  // namespace
+}  // namespace ff
