@@ -1,0 +1,118 @@
+#include "Autoplay.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "game/cannon/GateMultiplier.h"
+#include "game/cannon/PlayerController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StageManager.h"
+#include "game/ui/UiManager.h"
+
+namespace fortfall::app {
+namespace {
+
+// Where the cannon should be: the best gate ahead of it on the current stage, else the nearest standing fort.
+bool AimX(float cannonX, float cannonZ, float& targetX) {
+    ff::Scene* scene = ff::Engine::Get().activeScene();
+    if (!scene) return false;
+    int bestValue = 1;
+    float bestDistance = std::numeric_limits<float>::max();
+    bool found = false;
+    for (GateMultiplier* gate : scene->FindObjectsOfType<GateMultiplier>()) {
+        ff::Vec3 p = gate->transform().position();
+        // Gates a few metres ahead are reachable by a shot fired now; gates far up the field are not yet.
+        if (p.z < cannonZ + 2.0f || p.z > cannonZ + 28.0f) continue;
+        float d = std::fabs(p.x - cannonX) + 0.1f * (p.z - cannonZ);
+        if (gate->multiplierValue > bestValue || (gate->multiplierValue == bestValue && found && d < bestDistance)) {
+            bestValue = gate->multiplierValue;
+            bestDistance = d;
+            targetX = p.x;
+            found = true;
+        }
+    }
+    if (found) return true;
+    StageManager* stages = StageManager::instance;
+    StageInfo* stage = stages ? stages->CurrentStage() : nullptr;
+    if (!stage) return false;
+    ff::Transform* fort = stage->fortKdTree.FindClosest(ff::Vec3(cannonX, 0.0f, cannonZ));
+    if (!fort) return false;
+    targetX = fort->position().x;
+    return true;
+}
+
+}  // namespace
+
+bool Autoplay::PressButton(const char* method, int intArg, bool anyArg) {
+    ff::Scene* scene = ff::Engine::Get().activeScene();
+    if (!scene) return false;
+    for (ff::Button* button : scene->FindObjectsOfType<ff::Button>()) {
+        if (!button->IsClickable()) continue;
+        for (const ff::MethodCall& call : button->onClick) {
+            if (call.method == method && (anyArg || call.intArg == intArg)) {
+                button->Click();
+                ++_buttonsPressed;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Autoplay::Step(ff::InputState& input) {
+    if (_waitFrames > 0) {
+        --_waitFrames;
+        return;
+    }
+    UiManager* ui = UiManager::instance;
+    int buildIndex = ff::SceneManager::ActiveBuildIndex();
+    if (buildIndex == kHomeScene) {
+        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+        // Give the home screen a moment, as a person would, then press play.
+        if (ui && ff::Time::timeSinceLevelLoad() > 1.5f && PressButton("PlayGame", 0, true)) _waitFrames = 180;
+        return;
+    }
+    if (ui && ui->winPanel && ui->winPanel->activeInHierarchy()) {
+        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+        if (PressButton("LoadLevel", 0, false)) _waitFrames = 120;
+        return;
+    }
+    PlayerController* pc = PlayerController::instance;
+    GameManager* gm = GameManager::instance;
+    if (!pc || !pc->cannon || !gm) return;
+    if (_lifted) {
+        input.PointerPressed(_pointerX, _pointerY);
+        _lifted = false;
+        return;
+    }
+    if (!input.PointerHeld()) {
+        input.PointerPressed(_pointerX, _pointerY);
+        return;
+    }
+    if (pc->cannonPower >= 1.0f) {
+        input.PointerReleased(_pointerX, _pointerY);
+        _lifted = true;
+        return;
+    }
+    if (gm->gameState != GameState::PLAYING) return;
+    ff::Vec3 c = pc->cannon->position();
+    float target = c.x;
+    if (!AimX(c.x, c.z, target)) return;
+    float dx = target - c.x;
+    if (std::fabs(dx) < 0.25f) return;
+    // A deliberate drag: 3 window pixels a frame clears the axis dead zone at any window width.
+    float step = (dx > 0 ? 3.0f : -3.0f) * static_cast<float>(input.WindowWidth()) / 540.0f;
+    _pointerX += step;
+    if (_pointerX < 10.0f || _pointerX > static_cast<float>(input.WindowWidth()) - 10.0f) {
+        // Out of room: lift and put the finger down again in the middle (a new touch is not a swipe).
+        _pointerX = static_cast<float>(input.WindowWidth()) * 0.5f;
+        input.PointerReleased(_pointerX, _pointerY);
+        _lifted = true;
+        return;
+    }
+    input.PointerMoved(_pointerX, _pointerY);
+}
+
+}  // namespace fortfall::app

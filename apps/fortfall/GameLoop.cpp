@@ -1,0 +1,171 @@
+#include "GameLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Autoplay.h"
+#include "Report.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/GlobalInput.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/services/HapticsGlobal.h"
+#include "engine/ui/Canvas.h"
+#include "engine/render/Camera.h"
+#include "game/GameComponents.h"
+#include "game/economy/SaveKeys.h"
+#include "game/flow/RunStats.h"
+#include "game/presentation/AudioManager.h"
+#include "game/ui/UiManager.h"
+
+namespace fortfall::app {
+namespace {
+
+bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+}  // namespace
+
+int RunGame(const Options& o, FrameHost& host) {
+    auto wallStart = std::chrono::steady_clock::now();
+    RunReport report;
+    int logSink = ff::Log::AddSink([&report](ff::LogLevel level, std::string_view line) {
+        if (level == ff::LogLevel::Info) report.log.emplace_back(line);
+    });
+    struct SinkGuard {
+        int id;
+        ~SinkGuard() { ff::Log::RemoveSink(id); }
+    } guard{logSink};
+
+    std::optional<ff::InputScript> script;
+    if (!o.inputFile.empty()) {
+        std::ifstream in(o.inputFile);
+        if (!in) {
+            ff::Log::Error("--input: cannot read " + o.inputFile);
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string parseError;
+        script = ff::InputScript::Parse(ss.str(), parseError);
+        if (!script) {
+            ff::Log::Error(o.inputFile + ": " + parseError);
+            return 2;
+        }
+    }
+
+    ff::Runtime runtime;
+    ff::RuntimeOptions ro;
+    ro.assetDir = o.assetDir;
+    ro.prefsPath = o.prefsPath;
+    ro.seed = o.seed;
+    ro.wantAudioDevice = !o.headless;
+    ro.echoLog = o.verbose;
+    std::string error;
+    RegisterGameComponents();
+    if (!runtime.Init(ro, error)) {
+        ff::Log::Error(error);
+        return 2;
+    }
+    RunStats::Reset();
+    AudioManager::PlayCounts().clear();
+    if (auto* rec = const_cast<ff::RecordingHaptics*>(ff::HapticsRecord())) rec->ClearCounts();
+
+    ff::Engine& engine = ff::Engine::Get();
+    if (!engine.LoadSceneNow(o.scene)) return 3;  // the loader wrote the error line
+
+    ff::InputState& input = ff::GlobalInput();
+    Autoplay bot;
+    double outcomeAt = -1.0;
+    bool screenshotTaken = false;
+    int exitStatus = 0;
+    for (;;) {
+        input.BeginFrame();
+        if (!host.PumpEvents(input)) break;
+        if (script) script->Feed(ff::Time::unscaledTime(), input);
+        if (o.autoplay) bot.Step(input);
+        engine.Tick(host.FrameSeconds());
+        host.Present();
+        ++report.frames;
+
+        if (!o.screenshotFile.empty() && o.frames > 0 && report.frames == o.frames && !screenshotTaken) {
+            if (!host.Screenshot(o.screenshotFile, error)) {
+                ff::Log::Error(error);
+                exitStatus = 4;
+            }
+            screenshotTaken = true;
+        }
+        UiManager* ui = UiManager::instance;
+        if (ui && report.outcome == "none") {
+            if (PanelShown(ui->winPanel)) report.outcome = "win";
+            else if (PanelShown(ui->failPanel)) report.outcome = "fail";
+            if (report.outcome != "none") outcomeAt = ff::Time::unscaledTime();
+        }
+        if (ui) {
+            report.coins = ui->coins;
+            report.diamonds = ui->diamonds;
+        }
+        if (engine.quitRequested()) break;
+        if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) break;
+        if (o.untilOutcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) break;
+    }
+    if (!o.screenshotFile.empty() && !screenshotTaken) {
+        if (!host.Screenshot(o.screenshotFile, error)) {
+            ff::Log::Error(error);
+            exitStatus = 4;
+        }
+    }
+
+    report.scene = ff::SceneManager::ActiveBuildIndex();
+    report.gameSeconds = ff::Time::unscaledTime();
+    report.agentsFired = RunStats::agentsFired;
+    report.peakAgents = RunStats::peakAgents;
+    report.fortsFallen = RunStats::fortsFallen;
+    report.castlePartsCaptured = RunStats::castlePartsCaptured;
+    report.sounds = AudioManager::PlayCounts();
+    if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
+        for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
+    }
+    runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
+    report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
+    report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
+    report.prefs = ff::ListPreferences(runtime.prefs());
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
+        ff::Log::Error(error);
+        return 5;
+    }
+    return exitStatus;
+}
+
+int CheckScenes(const Options& o) {
+    ff::RegisterEngineComponents();
+    RegisterGameComponents();
+    std::vector<ff::SceneEntry> scenes;
+    std::string error;
+    if (!ff::LoadSceneManifest(o.assetDir + "/scenes/scenes.json", scenes, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    int failures = 0;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        std::string sceneError;
+        auto scene = ff::LoadSceneFile(scenes[i].file, scenes[i].name, static_cast<int>(i), sceneError);
+        if (scene) {
+            std::printf("ok    %zu %s (%zu objects, %zu templates)\n", i, scenes[i].name.c_str(), scene->ObjectCount(), scene->templates().size());
+        } else {
+            std::printf("FAIL  %zu %s: %s\n", i, scenes[i].name.c_str(), sceneError.c_str());
+            ++failures;
+        }
+        scene.reset();
+    }
+    ff::Engine::Get().Shutdown();
+    std::printf("%zu scenes, %d with errors\n", scenes.size(), failures);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace fortfall::app

@@ -1,0 +1,32 @@
+// The game's main loop, the same with a window and headless: sample input (device, script, bot), run one
+// engine frame, draw it, and stop on the player's quit or the run's limits.
+#pragma once
+
+#include <string>
+
+#include "Options.h"
+#include "engine/input/Input.h"
+
+namespace fortfall::app {
+
+// What the loop needs from where it runs.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // Feeds device events into `input`; false once the player has closed the game.
+    virtual bool PumpEvents(ff::InputState& input) = 0;
+    // Seconds this frame covers: the fixed frame time headless, the real time elapsed in a window.
+    virtual double FrameSeconds() = 0;
+    virtual void Present() {}
+    virtual bool Screenshot(const std::string& path, std::string& error) {
+        (void)path;
+        error = "screenshots need a window (or an offscreen renderer)";
+        return false;
+    }
+};
+
+// Runs the game; returns the process exit status.
+int RunGame(const Options& options, FrameHost& host);
+int CheckScenes(const Options& options);
+
+}  // namespace fortfall::app

@@ -1,0 +1,140 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace fortfall::app {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        std::string s(text);
+        double v = std::strtod(s.c_str(), &end);
+        if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+        out = static_cast<T>(v);
+        return true;
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && ptr == text.data() + text.size();
+    }
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return R"(Usage: fortfall [options]
+
+Plays Fortfall: in a window when a display is present, otherwise pass --headless.
+
+Running:
+  --headless            run the real game loop with no window, at a fixed frame time
+  --scene INDEX         first scene by build index (default: 0, the home scene)
+  --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)
+  --seed N              seed of the run's random numbers (default 1)
+  --fps N               frames per second of game time (default 60)
+  --seconds S           stop after S seconds of game time
+  --until outcome       stop 1 s of game time after the win or fail panel has shown
+  --autoplay            let the bot play: hold, aim at the best gate, fire champions, go home on a win
+  --input FILE          scripted pointer and key events ("<t> down X Y", "<t> move X Y", "<t> up",
+                        "<t> key NAME"; window pixels, origin bottom-left)
+  --report FILE         write a JSON report of the run at the end ("-" for standard output)
+Window:
+  --width W --height H  window size in pixels (default 540 x 960)
+  --fullscreen          fill the screen
+  --screenshot FILE     write a PNG of the frame after --frames N, or of the last frame
+  --frames N            number of frames to run before the screenshot
+Tools:
+  --check-scenes        load every scene of the manifest and report all errors
+  --assets DIR          folder holding scenes/ and fonts/ (default: the built-in asset folder)
+  --verbose             echo the debug log to standard error
+  --help                print this text
+)";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    auto need = [&](int& i, std::string_view flag) -> std::optional<std::string_view> {
+        if (i + 1 >= argc) {
+            error = std::string(flag) + " needs a value (see --help)";
+            return std::nullopt;
+        }
+        return std::string_view(argv[++i]);
+    };
+    auto bad = [&](std::string_view flag, std::string_view value, const char* what) {
+        error = std::string(flag) + ": \"" + std::string(value) + "\" is not " + what;
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--check-scenes") o.checkScenes = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--scene") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.scene) || o.scene < 0) return bad(a, *v, "a build index (0 or more)");
+            o.sceneGiven = true;
+        } else if (a == "--prefs") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (v->empty()) return bad(a, *v, "a file path");
+            o.prefsPath = std::string(*v);
+        } else if (a == "--seed") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.seed)) return bad(a, *v, "a whole number");
+        } else if (a == "--fps") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.fps) || o.fps < 1 || o.fps > 1000) return bad(a, *v, "a frame rate from 1 to 1000");
+        } else if (a == "--seconds") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.seconds) || o.seconds < 0) return bad(a, *v, "a number of seconds (0 or more)");
+        } else if (a == "--until") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (*v != "outcome") return bad(a, *v, "a stop condition (the one there is: outcome)");
+            o.untilOutcome = true;
+        } else if (a == "--input") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            o.inputFile = std::string(*v);
+        } else if (a == "--report") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            o.reportFile = std::string(*v);
+        } else if (a == "--width" || a == "--height") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            int& target = a == "--width" ? o.width : o.height;
+            if (!ParseNumber(*v, target) || target < 64 || target > 16384) return bad(a, *v, "a size in pixels from 64 to 16384");
+        } else if (a == "--screenshot") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            o.screenshotFile = std::string(*v);
+        } else if (a == "--frames") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.frames) || o.frames < 1) return bad(a, *v, "a number of frames (1 or more)");
+        } else if (a == "--assets") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            o.assetDir = std::string(*v);
+        } else {
+            error = "unknown option \"" + std::string(a) + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace fortfall::app

@@ -1,0 +1,35 @@
+// The JSON report of a run: what happened, what was heard and felt, what the store holds at exit.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+
+namespace fortfall::app {
+
+struct RunReport {
+    int scene = -1;
+    long long frames = 0;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    std::string outcome = "none";
+    int coins = 0;
+    int diamonds = 0;
+    double totalCoins = 0;
+    int totalDiamonds = 0;
+    int agentsFired = 0;
+    int peakAgents = 0;
+    int fortsFallen = 0;
+    int castlePartsCaptured = 0;
+    std::map<std::string, int> sounds;
+    std::map<std::string, int> haptics;
+    std::vector<std::string> log;
+    std::vector<ff::PrefEntry> prefs;
+};
+
+// Writes the report to `path` ("-" for standard output); false with `error` set when it cannot.
+bool WriteReport(const RunReport& report, const std::string& path, std::string& error);
+
+}  // namespace fortfall::app

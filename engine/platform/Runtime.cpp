@@ -1,0 +1,72 @@
+#include "engine/platform/Runtime.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/StartEvent.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "engine/prefs/OpenPreferenceStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Particles.h"
+#include "engine/services/CameraRig.h"
+#include "engine/services/Paintable.h"
+#include "engine/tween/TweenComponent.h"
+#include "engine/ui/UiComponents.h"
+
+namespace ff {
+
+void RegisterEngineComponents() {
+    auto& r = ComponentRegistry::Get();
+    r.Register<StartEvent>();
+    r.Register<Paintable>();
+    RegisterPhysicsComponents();
+    RegisterNavComponents();
+    RegisterAnimComponents();
+    RegisterAudioComponents();
+    RegisterUiComponents();
+    RegisterCameraComponents();
+    RegisterCameraRigComponents();
+    RegisterRenderComponents();
+    RegisterParticleComponents();
+    RegisterTweenComponents();
+}
+
+Runtime::~Runtime() {
+    if (_running) Quit();
+}
+
+bool Runtime::Init(const RuntimeOptions& options, std::string& error) {
+    Log::SetEcho(options.echoLog);
+    Random::Seed(options.seed);
+    RegisterEngineComponents();
+    _prefs = options.memoryPrefs ? std::make_unique<MemoryPreferenceStore>() : OpenPreferenceStore(options.prefsPath);
+    Prefs::Install(_prefs.get());
+    std::vector<SceneEntry> scenes;
+    if (!LoadSceneManifest(options.assetDir + "/scenes/scenes.json", scenes, error)) return false;
+    Engine& engine = Engine::Get();
+    engine.SetSceneList(std::move(scenes));
+    engine.SetSceneLoader(FileSceneLoader());
+    AudioSystem::Get().Open(options.wantAudioDevice);
+    _running = true;
+    return true;
+}
+
+void Runtime::Quit() {
+    if (!_running) return;
+    _running = false;
+    Engine& engine = Engine::Get();
+    engine.NotifyApplicationQuit();
+    engine.Shutdown();
+    AudioSystem::Get().Close();
+    Prefs::Install(nullptr);
+}
+
+}  // namespace ff

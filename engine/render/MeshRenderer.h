@@ -1,0 +1,52 @@
+// What an object looks like: one primitive mesh with a material, or a model (a set of primitives from the
+// scene's model table). The renderer draws every active, enabled mesh renderer, grouped by mesh and
+// material so a crowd of one kind of unit costs one draw call.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace ff {
+
+class MeshRenderer : public Component {
+    FF_COMPONENT(MeshRenderer)
+public:
+    std::string mesh = "box";  // box, sphere, cylinder, cone, capsule, plane, torus
+    std::string material;      // a name from the scene's material table
+    std::string model;         // when set, the model's parts are drawn instead of `mesh`
+    Color tint{1, 1, 1, 1};
+    bool castShadow = false;   // a soft blob shadow on the ground under the object
+
+    template <class V>
+    void Fields(V& v) {
+        v("mesh", mesh);
+        v("material", material);
+        v("model", model);
+        v("tint", tint);
+        v("castShadow", castShadow);
+    }
+    static void Methods(MethodTable<MeshRenderer>& m) { m("SetMaterial", &MeshRenderer::SetMaterial); }
+    void SetMaterial(const std::string& name) { material = name; }
+};
+
+// A world-space text label (fort power, gate value) drawn facing the camera.
+class TextLabel : public Component {
+    FF_COMPONENT(TextLabel)
+public:
+    std::string text;
+    float pixelHeight = 48.0f;  // on a 1080 x 1920 screen; scaled with the screen
+    Color color{1, 1, 1, 1};
+    Color outlineColor{0, 0, 0, 0.8f};
+    template <class V>
+    void Fields(V& v) {
+        v("text", text);
+        v("pixelHeight", pixelHeight);
+        v("color", color);
+        v("outlineColor", outlineColor);
+    }
+};
+
+void RegisterRenderComponents();
+
+}  // namespace ff

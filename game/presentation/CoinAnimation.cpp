@@ -1,0 +1,225 @@
+#include "game/presentation/CoinAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/input/GlobalInput.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenComponent.h"
+#include "game/flow/GameState.h"
+#include "game/presentation/AudioManager.h"
+
+namespace fortfall {
+namespace {
+
+ff::Vec3 ScreenPoint(ff::Vec3 world) {
+    ff::Camera* cam = ff::Camera::main();
+    return cam ? cam->WorldToScreenPoint(world) : world;
+}
+
+void DestroyOnArrival(ff::TweenHandle tween, ff::Ref<ff::GameObject> icon) {
+    tween.OnComplete([icon] {
+        if (icon) ff::Destroy(icon.Get());
+    });
+}
+
+template <class T>
+const ff::Ref<T>* At(const std::vector<ff::Ref<T>>& v, int i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
+}  // namespace
+
+ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at) {
+    ff::GameObject* templ = genCoin ? coinTemplate.Get() : diamondTemplate.Get();
+    if (!templ) return nullptr;
+    ff::GameObject* icon = ff::Instantiate(*templ, at, ff::QuatIdentity());
+    if (icon && parentCanvas) icon->transform().SetParent(&parentCanvas->transform(), true);
+    if (icon) ++iconsMade;
+    return icon;
+}
+
+ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
+    for (int i = 0; i < coinAmount; ++i) {
+        if (!startPos) co_return;
+        ff::GameObject* icon = MakeIcon(genCoin, ScreenPoint(startPos->transform().position()));
+        if (icon) {
+            float upper = ff::SceneManager::ActiveBuildIndex() == kHomeScene ? 1.6f : 1.2f;
+            float r = ff::Random::Range(1.0f, upper);
+            ff::Tweens::Scale(icon->transform(), ff::Vec3(r, r, 0.0f), 0.8f).SetEase(ff::Ease::OutBack);
+            ff::Ref<ff::GameObject> ref(icon);
+            ff::Vec3 scatter = endPos + 250.0f * ff::Random::InsideUnitSphere();
+            ff::Tweens::Move(icon->transform(), scatter, 1.0f).SetEase(ff::Ease::InQuad).OnComplete([ref, endPos] {
+                if (!ref) return;
+                DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.5f).SetEase(ff::Ease::OutQuad), ref);
+            });
+        }
+        co_await ff::WaitSeconds(0.01f);
+    }
+}
+
+ff::Routine CoinAnimation::AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
+    for (int i = 0; i < coinAmount; ++i) {
+        if (!startPos) co_return;
+        ff::Vec3 from = startPos->transform().position();
+        ff::GameObject* icon = MakeIcon(genCoin, from);
+        if (icon) {
+            float r = ff::Random::Range(1.0f, 1.6f);
+            ff::Tweens::Scale(icon->transform(), ff::Vec3(r, r, 0.0f), 0.9f).SetEase(ff::Ease::OutBack);
+            ff::Ref<ff::GameObject> ref(icon);
+            ff::Ref<CoinAnimation> self(this);
+            ff::Vec3 mid = (from + endPos) * 0.5f + 100.0f * ff::Random::InsideUnitSphere();
+            ff::Tweens::Move(icon->transform(), mid, 0.7f)
+                .OnStart([self] {
+                    if (self && !self->isPlaying) {
+                        self->isPlaying = true;
+                        if (AudioManager::instance) AudioManager::instance->Play("CoinCounter", 0.0f);
+                    }
+                })
+                .OnComplete([ref, endPos] {
+                    if (!ref) return;
+                    DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.3f).SetEase(ff::Ease::Linear), ref);
+                });
+        }
+        co_await ff::WaitSeconds(0.05f);
+    }
+}
+
+void CoinsAnimation::Update() {
+    if (ff::GlobalInput().KeyDown(ff::Key::Q)) StartRoutine(Animate(start, endPosition, 15));
+}
+
+ff::Routine CoinsAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Ref<ff::GameObject> endPos, int coinAmount) {
+    for (int i = 0; i < coinAmount; ++i) {
+        if (!startPos || !coinTemplate) co_return;
+        float a = static_cast<float>(i) * 3.14159265f * 5.0f / static_cast<float>(coinAmount);
+        ff::Vec3 origin = startPos->transform().position();
+        ff::GameObject* coin = ff::Instantiate(*coinTemplate, origin, ff::QuatIdentity());
+        if (coin) {
+            if (parentCanvas) coin->transform().SetParent(&parentCanvas->transform(), true);
+            float r = ff::Random::Range(1.2f, 1.6f);
+            ff::Tweens::Scale(coin->transform(), ff::Vec3(r, r, 0.0f), 0.8f).SetEase(ff::Ease::OutBack);
+            float d = ff::Random::Range(0.2f, 0.4f);
+            ff::Vec3 burst = origin + ff::Vec3(std::cos(a) * radius, std::sin(a) * radius, 0.0f) + 50.0f * ff::Random::InsideUnitSphere();
+            ff::Ref<ff::GameObject> ref(coin);
+            ff::Tweens::Move(coin->transform(), burst, d).OnComplete([ref, endPos] {
+                if (!ref || !endPos) return;
+                ff::Tweens::Move(ref->transform(), endPos->transform().position(), 1.0f).SetDelay(ff::Random::Range(0.8f, 1.2f));
+            });
+        }
+        co_await ff::NextFrame();
+    }
+}
+
+bool CollectAnim::ValidKind(int index) const {
+    return At(endTarget, index) && At(itemTemplate, index) && At(parentTransform, index);
+}
+
+void CollectAnim::ShowAnim(int index, ff::Ref<ff::GameObject> pos, int Quantity) {
+    itemsReference.clear();
+    if (!ValidKind(index) || !pos) return;
+    ff::GameObject* templ = itemTemplate[static_cast<size_t>(index)].Get();
+    ff::GameObject* parent = parentTransform[static_cast<size_t>(index)].Get();
+    if (!templ) return;
+    for (int i = 0; i < Quantity; ++i) {
+        ff::GameObject* item = ff::Instantiate(*templ, parent ? &parent->transform() : nullptr);
+        if (!item) continue;
+        item->transform().SetPosition(ScreenPoint(pos->transform().position()));
+        itemsReference.emplace_back(item);
+        float r = ff::Random::Range(0.6f, 1.0f);
+        ff::Tweens::Scale(item->transform(), ff::Vec3(r, r, 0.0f), 2.7f).SetEase(ff::Ease::OutBack).SetDelay(0.2f);
+    }
+    if (isCanvasCamera) {
+        int n = std::min(noOfItemsToGenerate, static_cast<int>(itemsReference.size()));
+        for (int i = 0; i < n; ++i) {
+            StartRoutine(MoveRoutine3DCanvas(itemsReference[static_cast<size_t>(i)], ff::Random::Range(0.1f, 0.5f), timeToAnimate, index, pos));
+        }
+    } else {
+        for (auto& item : itemsReference) StartRoutine(MoveRoutine2DCanvas(item, ff::Random::Range(0.1f, 0.5f), index, pos));
+    }
+}
+
+ff::Routine CollectAnim::MoveRoutine2DCanvas(ff::Ref<ff::GameObject> obj, float waitTime, int index, ff::Ref<ff::GameObject> pos) {
+    if (!obj) co_return;
+    co_await ff::WaitSeconds(waitTime);
+    if (!pos || !ValidKind(index) || !endTarget[static_cast<size_t>(index)]) co_return;
+    float t = 0.0f;
+    ff::Vec3 sp = ScreenPoint(pos->transform().position());
+    ff::Vec3 target = endTarget[static_cast<size_t>(index)]->transform().position();
+    ff::Vec2 scatter = (ff::Vec2(sp.x, sp.y) + ff::Vec2(target.x, target.y)) * 0.5f + moveRadius * ff::Random::InsideUnitCircle();
+    for (;;) {
+        if (t >= 1.0f) {
+            StartRoutine(MoveToTarget2D(obj, 1.0f, index));
+            co_return;
+        }
+        if (!obj) co_return;
+        ff::Vec3 p = obj->transform().position();
+        ff::Vec2 d = ff::Vec2(p.x, p.y) - scatter;
+        if (glm::dot(d, d) < 1e-10f) {
+            StartRoutine(MoveToTarget2D(obj, 1.0f, index));
+            co_return;
+        }
+        ff::Tweens::Move(obj->transform(), ff::Vec3(scatter.x, scatter.y, 0.0f), 1.0f).SetEase(ff::Ease::InQuart);
+        t += ff::Time::deltaTime();
+        co_await ff::NextFrame();
+    }
+}
+
+ff::Routine CollectAnim::MoveToTarget2D(ff::Ref<ff::GameObject> obj, float duration, int index) {
+    co_await ff::NextFrame();
+    float t = 0.0f;
+    if (!ValidKind(index) || !endTarget[static_cast<size_t>(index)]) co_return;
+    ff::Ref<ff::GameObject> target = endTarget[static_cast<size_t>(index)];
+    ff::Vec3 end = target->transform().position();
+    while (t < duration) {
+        if (obj) {
+            ff::Tweens::Move(obj->transform(), end, 0.5f).SetEase(ff::Ease::InQuart).OnStart([index] {
+                AudioManager* audio = AudioManager::instance;
+                if (index == 1 && audio && audio->coinCollect && !audio->coinCollect->isPlaying()) audio->coinCollect->Play();
+            });
+        }
+        t += ff::Time::deltaTime();
+        co_await ff::NextFrame();
+        if (target) ff::TweenComponent::RestartById(*target, "Scale");
+    }
+}
+
+ff::Routine CollectAnim::MoveRoutine3DCanvas(ff::Ref<ff::GameObject> obj, float waitTime, float duration, int index, ff::Ref<ff::GameObject> pos) {
+    if (!pos) co_return;
+    ff::Vec3 p = pos->transform().position();
+    co_await ff::NextFrame();
+    float t = 0.0f;
+    ff::Vec2 s = ff::Vec2(p.x, p.y) + moveRadius * ff::Random::InsideUnitCircle();
+    while (t < waitTime && obj) {
+        ff::Vec3 lp = obj->transform().localPosition();
+        ff::Vec2 d = ff::Vec2(lp.x, lp.y) - s;
+        if (glm::dot(d, d) < 1e-10f) break;
+        t += ff::Time::deltaTime();
+        co_await ff::NextFrame();
+    }
+    StartRoutine(MoveToTarget3D(obj, duration, index));
+}
+
+ff::Routine CollectAnim::MoveToTarget3D(ff::Ref<ff::GameObject> obj, float duration, int index) {
+    float t = 0.0f;
+    if (!ValidKind(index) || !endTarget[static_cast<size_t>(index)]) co_return;
+    ff::Vec3 end = endTarget[static_cast<size_t>(index)]->transform().position();
+    if (!obj) co_return;
+    for (;;) {
+        if (!obj) co_return;
+        if (t >= duration) {
+            ff::Destroy(obj.Get());
+            co_return;
+        }
+        ff::Vec3 p = obj->transform().position();
+        float k = duration > 0.0f ? std::clamp(t / duration, 0.0f, 1.0f) : 1.0f;
+        obj->transform().SetPosition(p + (end - p) * k);
+        t += ff::Time::deltaTime();
+        co_await ff::NextFrame();
+    }
+}
+
+}  // namespace fortfall

@@ -1,0 +1,193 @@
+// The screen manager: the player's coin and diamond totals while a scene is loaded, the battle's level
+// counters, the loading screens, the bar that follows the cannon, the castle strength display, the closing
+// countdown, the win panel values, the settings buttons, the home screen's ticks and biome name, and the
+// moves between scenes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/tween/TweenComponent.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/castles/CastleScript.h"
+
+namespace fortfall {
+
+class UiManager : public ff::Component {
+    FF_COMPONENT(UiManager)
+public:
+    inline static UiManager* instance = nullptr;
+
+    int diamonds = 0;
+    int coins = 0;
+    std::vector<ff::Ref<ff::Text>> diamondText;
+    std::vector<ff::Ref<ff::Text>> coinText;
+    int totalDiamonds = 0;
+    float totalCoins = 0.0f;
+    ff::Ref<ff::Text> totalDiamondText;
+    ff::Ref<ff::Text> totalCoinText;
+    int currentLevel = 0;
+    ff::Ref<ff::Text> levelText;
+    ff::Ref<ff::GameObject> winPanel;
+    ff::Ref<ff::GameObject> failPanel;
+    ff::Ref<ff::Text> coinsWinScreen;
+    ff::Ref<ff::Text> diamondsWinScreen;
+    ff::Ref<ff::GameObject> coinImg;
+    ff::Ref<ff::GameObject> multiplierBar;
+    ff::Ref<ff::GameObject> arrow;
+    ff::Ref<ff::GameObject> cannonBar;
+    ff::Vec3 barOffset{0.0f};
+    ff::Ref<ff::Image> cannonFillBar;
+    ff::Color blue;
+    ff::Color red;
+    ff::Ref<ff::GameObject> diamondPivot;
+    ff::Ref<ff::GameObject> coinPivot;
+    std::vector<ff::Ref<ff::GameObject>> countdowns;
+    int currentCuntdown = 0;
+    bool countdownFinished = false;
+    ff::Ref<ff::Image> castleDamageBar;
+    ff::Ref<ff::Text> strengthText;
+    float castleStrength = 100.0f;
+    ff::Ref<ff::Image> loadingFillBar;
+    ff::Ref<ff::GameObject> loadingScreen;
+    ff::Ref<ff::GameObject> loadingBg;
+    std::vector<std::string> levelNames;
+    ff::Ref<ff::Text> currentBiomeName;
+    std::vector<ff::Ref<ff::GameObject>> levelCompleteTicks;
+    std::vector<ff::Ref<ff::GameObject>> allCastles;
+    ff::Ref<ff::GameObject> noMoneyTemplate;
+    ff::Ref<ff::GameObject> parentCanvas;
+    ff::Ref<ff::GameObject> vibrationBtn;
+    ff::Ref<ff::GameObject> vibrateBtnOff;
+    ff::Ref<ff::GameObject> soundBtn;
+    ff::Ref<ff::GameObject> soundBtnOff;
+    ff::Ref<ff::Image> shortLoadingFillBar;
+    ff::Ref<ff::GameObject> shortLoadingScreen;
+    ff::Ref<ff::GameObject> castleParent;
+    ff::Ref<ff::GameObject> leftArrow;
+    ff::Ref<ff::GameObject> rightArrow;
+    ff::Ref<ff::GameObject> closeBtn;
+    float moveValue = 0.0f;
+    ff::Ref<ff::GameObject> bgObject;
+    float bgMoveValue = 0.0f;
+    bool canRotateCastle = false;
+    std::vector<ff::Ref<ff::GameObject>> allScrollCastles;
+    int currentSelectedCastle = 0;
+    ff::Ref<ff::Text> levelName;
+    float rotateValue = 0.0f;
+    ff::Ref<ff::Text> castleDiamondText;
+    int currentCastlePart = 0;
+    ff::Ref<ff::GameObject> currentPainter;
+    ff::Ref<ff::GameObject> diamondPos;
+    ff::Ref<ff::GameObject> destination;
+    std::vector<ff::Ref<CastleScript>> castles;
+    ff::Ref<ff::Text> diamondsForFill;
+    ff::Ref<ff::GameObject> fillBase;
+    int canFillBase = 0;
+    std::vector<std::string> castleMaterials;
+    ff::Ref<ff::TweenComponent> castleTweens;
+
+    template <class V>
+    void Fields(V& v) {
+        v("diamonds", diamonds);
+        v("coins", coins);
+        v("diamondText", diamondText);
+        v("coinText", coinText);
+        v("totalDiamondText", totalDiamondText);
+        v("totalCoinText", totalCoinText);
+        v("currentLevel", currentLevel);
+        v("levelText", levelText);
+        v("winPanel", winPanel);
+        v("failPanel", failPanel);
+        v("coinsWinScreen", coinsWinScreen);
+        v("diamondsWinScreen", diamondsWinScreen);
+        v("coinImg", coinImg);
+        v("multiplierBar", multiplierBar);
+        v("arrow", arrow);
+        v("cannonBar", cannonBar);
+        v("barOffset", barOffset);
+        v("cannonFillBar", cannonFillBar);
+        v("blue", blue);
+        v("red", red);
+        v("diamondPivot", diamondPivot);
+        v("coinPivot", coinPivot);
+        v("countdowns", countdowns);
+        v("castleDamageBar", castleDamageBar);
+        v("strengthText", strengthText);
+        v("loadingFillBar", loadingFillBar);
+        v("loadingScreen", loadingScreen);
+        v("loadingBg", loadingBg);
+        v("levelNames", levelNames);
+        v("currentBiomeName", currentBiomeName);
+        v("levelCompleteTicks", levelCompleteTicks);
+        v("allCastles", allCastles);
+        v("noMoneyTemplate", noMoneyTemplate);
+        v("parentCanvas", parentCanvas);
+        v("vibrationBtn", vibrationBtn);
+        v("vibrateBtnOff", vibrateBtnOff);
+        v("soundBtn", soundBtn);
+        v("soundBtnOff", soundBtnOff);
+        v("shortLoadingFillBar", shortLoadingFillBar);
+        v("shortLoadingScreen", shortLoadingScreen);
+        v("castleParent", castleParent);
+        v("leftArrow", leftArrow);
+        v("rightArrow", rightArrow);
+        v("closeBtn", closeBtn);
+        v("moveValue", moveValue);
+        v("bgObject", bgObject);
+        v("allScrollCastles", allScrollCastles);
+        v("levelName", levelName);
+        v("diamondPos", diamondPos);
+        v("castles", castles);
+        v("diamondsForFill", diamondsForFill);
+        v("fillBase", fillBase);
+        v("castleMaterials", castleMaterials);
+        v("castleTweens", castleTweens);
+    }
+    static void Methods(ff::MethodTable<UiManager>& m) {
+        m("PlayGame", &UiManager::PlayGame);
+        m("ContinueLevel", &UiManager::ContinueLevel);
+        m("RestartLevel", &UiManager::RestartLevel);
+        m("LoadLevel", &UiManager::LoadLevel);
+        m("loadingScene", &UiManager::loadingScene);
+        m("CheckSwipeArrows", &UiManager::CheckSwipeArrows);
+        m("CheckSettings", &UiManager::CheckSettings);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+    void UpdateCoinsCounter(int value);
+    void UpdateDiamondCounter(int value);
+    void UpdateTotalCurrency();
+    void UpdateLevel(int increment);
+    void SetWinValues();
+    void CallCoutdown();
+    ff::Routine startCountdown();
+    void UpdatePowerBar();
+    void UpdateBarPos();
+    void LoadScreen();
+    void ShortLoad();
+    void CheckCompletedLevels();
+    void UpdateBiomeName();
+    void CheckSettings();
+    void CheckSwipeArrows();
+    void PlayGame();
+    ff::Routine PlayGameRoutine();
+    void ContinueLevel();
+    void RestartLevel();
+    void LoadLevel(int level);
+    void loadingScene();
+    static float remap(float val, float in1, float in2, float out1, float out2) {
+        return (val - in1) * (out2 - out1) / (in2 - in1) + out1;
+    }
+
+    static bool IsBattleScene(int buildIndex) { return buildIndex != 0 && buildIndex != 5; }
+};
+
+}  // namespace fortfall

@@ -1,0 +1,128 @@
+#include "game/units/AiAgent.h"
+
+#include "engine/core/Engine.h"
+#include "engine/services/HapticsGlobal.h"
+#include "engine/tween/Tween.h"
+#include "game/cannon/GateMultiplier.h"
+#include "game/cannon/PlayerController.h"
+#include "game/flow/RunStats.h"
+#include "game/flow/StageManager.h"
+#include "game/presentation/AudioManager.h"
+#include "game/units/EnemyManager.h"
+
+namespace fortfall {
+
+void AiAgent::Awake() {
+    rb = GetComponent<ff::Rigidbody>();
+    navAgent = GetComponent<ff::NavAgent>();
+}
+
+void AiAgent::Start() { StartRoutine(StartUp()); }
+
+ff::Routine AiAgent::StartUp() {
+    if (navAgent) navAgent->speed = moveSpeed;
+    if (!isnew) co_await ff::NextFrame();
+    readyToRun = true;
+    GoToDestination();
+}
+
+void AiAgent::GoToDestination() {
+    if (!navAgent || !myDest) return;  // no standing fort: nothing to walk to
+    navAgent->isStopped = false;
+    navAgent->SetDestination(myDest->transform().position());
+}
+
+bool AiAgent::HasInteracted(const ff::GameObject& gate) const {
+    for (auto& g : interactedGates) {
+        if (g.Get() == &gate) return true;
+    }
+    return false;
+}
+
+void AiAgent::OnTriggerEnter(ff::Collider& other) {
+    ff::GameObject& go = other.gameObject();
+    if (go.CompareTag("MultiplierGate") && !HasInteracted(go)) {
+        interactedGates.emplace_back(&go);
+        if (auto* gate = go.GetComponent<GateMultiplier>()) MakeNewAgents(*gate);
+        return;
+    }
+    if (go.CompareTag("Portal")) {
+        auto* portal = go.GetComponent<PortalScript>();
+        ff::Tweens::KillTransformTweens(transform());
+        if (portal && portal->portalOut) transform().SetPosition(portal->portalOut->position());
+    }
+}
+
+void AiAgent::OnCollisionEnter(ff::Collider& other) {
+    ff::GameObject& go = other.gameObject();
+    if (go.CompareTag("Enemy")) {
+        if (isHit) return;
+        if (agentType == AgentType::NORMAL) {
+            other.SetEnabled(false);
+            for (auto* own : gameObject().GetComponents<ff::Collider>()) {
+                if (!own->isTrigger) own->SetEnabled(false);
+            }
+            isHit = true;
+        }
+        StartRoutine(FightEnemy(go.GetComponent<ff::NavAgent>()));
+    } else if (go.CompareTag("Castle")) {
+        StartRoutine(CaptureCastle());
+    } else if (go.CompareTag("SpawnFort")) {
+        if (!hasHitSpawner) StartRoutine(DestroySpawnFort());
+        hasHitSpawner = true;
+    }
+}
+
+void AiAgent::MakeNewAgents(GateMultiplier& gate) {
+    PlayerController* pc = PlayerController::instance;
+    StageManager* stages = StageManager::instance;
+    ff::Ref<ff::GameObject> gateObject(&gate.gameObject());
+    bool formationOk = gate.index >= 0 && static_cast<size_t>(gate.index) < spawnPositions.size() &&
+                       spawnPositions[static_cast<size_t>(gate.index)];
+    for (int i = 0; i < gate.multiplierValue && formationOk; ++i) {
+        ff::Transform* point = spawnPositions[static_cast<size_t>(gate.index)]->transform().GetChild(i);
+        if (!point) break;  // the formation has fewer points than the gate's value
+        ff::GameObject* copy = ff::Instantiate(gameObject(), point->position(), transform().rotation());
+        if (!copy) break;
+        auto* clone = copy->GetComponent<AiAgent>();
+        if (clone && clone->body) {
+            ff::Transform& b = clone->body->transform();
+            ff::Vec3 full = b.localScale();
+            b.SetLocalScale(ff::Vec3(0.0f));
+            ff::Tweens::Scale(b, full, 0.1f).SetEase(ff::Ease::OutQuart);
+        }
+        if (stages && stages->agents) copy->transform().SetParent(stages->agents.Get(), true);
+        if (clone) {
+            clone->isnew = true;
+            clone->interactedGates.push_back(gateObject);
+        }
+        if (pc) {
+            pc->totalAgents.emplace_back(copy);
+            RunStats::NoteAlive(static_cast<int>(pc->totalAgents.size()));
+        }
+    }
+    if (pc) pc->RemoveAgent(&gameObject());
+    else ff::Destroy(&gameObject());
+}
+
+ff::Routine AiAgent::FightEnemy(ff::Ref<ff::NavAgent> enemy) {
+    if (navAgent) navAgent->isStopped = true;
+    if (enemy) enemy->isStopped = true;
+    AudioManager* audio = AudioManager::instance;
+    if (audio && audio->burstSound && !audio->burstSound->isPlaying()) audio->burstSound->Play();
+    co_await ff::WaitSeconds(0.3f);
+    if (enemy && EnemyManager::instance) EnemyManager::instance->RemoveAgent(&enemy->gameObject());
+    if (agentType == AgentType::GIANT) {
+        if (!canGiantDie) {
+            canGiantDie = true;
+            GoToDestination();
+            co_return;
+        }
+        isHit = true;
+    }
+    ff::Haptics().Play(ff::HapticPattern::Success);
+    if (PlayerController::instance) PlayerController::instance->RemoveAgent(&gameObject());
+    else ff::Destroy(&gameObject());
+}
+
+}  // namespace fortfall

@@ -1,0 +1,76 @@
+// The behaviour of every fired unit: it walks to the destination other parts choose for it and reacts to
+// what it touches: gates clone it, portals move it, enemies start a fight, forts and the level castle start
+// the assault routines, after which it is removed.
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+
+namespace fortfall {
+
+enum class AgentType { NORMAL = 0, GIANT = 1 };
+class GateMultiplier;
+
+class AiAgent : public ff::Component {
+    FF_COMPONENT(AiAgent)
+public:
+    ff::Ref<ff::NavAgent> navAgent;
+    AgentType agentType = AgentType::NORMAL;
+    ff::Ref<ff::GameObject> body;
+    std::vector<ff::Ref<ff::GameObject>> spawnPositions;
+    ff::Ref<ff::GameObject> burstPos;
+    bool canGiantDie = false;
+    bool isnew = false;
+    float moveSpeed = 3.5f;
+    int myEnemyFort = -1;
+    ff::Ref<ff::GameObject> myDest;
+    ff::Ref<ff::AudioSource> collideSound;
+    std::vector<ff::Ref<ff::GameObject>> interactedGates;
+
+    template <class V>
+    void Fields(V& v) {
+        v("agentType", agentType);
+        v("body", body);
+        v("spawnPositions", spawnPositions);
+        v("burstPos", burstPos);
+        v("canGiantDie", canGiantDie);
+        v("isnew", isnew);
+        v("moveSpeed", moveSpeed);
+        v("myEnemyFort", myEnemyFort);
+        v("myDest", myDest);
+        v("collideSound", collideSound);
+        v("interactedGates", interactedGates);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerEnter(ff::Collider& other) override;
+    void OnCollisionEnter(ff::Collider& other) override;
+
+    void GoToDestination();
+    ff::Routine CaptureCastle();
+
+    bool isHitForTests() const { return isHit; }
+    bool hasHitSpawnerForTests() const { return hasHitSpawner; }
+
+private:
+    ff::Routine StartUp();
+    void MakeNewAgents(GateMultiplier& gate);
+    ff::Routine FightEnemy(ff::Ref<ff::NavAgent> enemy);
+    ff::Routine DestroySpawnFort();
+    bool HasInteracted(const ff::GameObject& gate) const;
+
+    ff::Ref<ff::Rigidbody> rb;
+    bool isHit = false;
+    bool hasHitSpawner = false;
+    float idleTimer = 2.5f;
+    bool readyToRun = false;
+};
+
+}  // namespace fortfall
+
+FF_ENUM(fortfall::AgentType, {"NORMAL", 0}, {"GIANT", 1})
