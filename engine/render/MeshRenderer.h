@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -28,6 +29,14 @@ public:
     }
     static void Methods(MethodTable<MeshRenderer>& m) { m("SetMaterial", &MeshRenderer::SetMaterial); }
     void SetMaterial(const std::string& name) { material = name; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Every enabled renderer on an active object, for the renderer.
+    static const std::vector<MeshRenderer*>& All();
+
+private:
+    int32_t _slot = -1;
 };
 
 // A world-space text label (fort power, gate value) drawn facing the camera.
@@ -45,6 +54,15 @@ public:
         v("color", color);
         v("outlineColor", outlineColor);
     }
+    static void Methods(MethodTable<TextLabel>& m) { m("SetText", &TextLabel::SetText); }
+    void SetText(const std::string& value) { text = value; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static const std::vector<TextLabel*>& All();
+
+private:
+    int32_t _slot = -1;
 };
 
 void RegisterRenderComponents();

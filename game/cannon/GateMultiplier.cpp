@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "game/presentation/Labels.h"
 
 namespace fortfall {
 
 void GateMultiplier::Start() {
-    multiplierText = gameObject().GetComponentInChildren<ff::Text>(true);
-    if (multiplierText) multiplierText->SetText("X" + std::to_string(multiplierValue));
+    SetLabelText(gameObject(), "X" + std::to_string(multiplierValue));
     SetValues();
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/ui/Text.h"
 
 namespace fortfall {
 
@@ -20,9 +19,6 @@ public:
     }
     void Start() override;
     void SetValues();
-
-private:
-    ff::Ref<ff::Text> multiplierText;
 };
 
 class PortalScript : public ff::Component {

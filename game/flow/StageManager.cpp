@@ -5,11 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/ui/Text.h"
 #include "game/castles/CastleScript.h"
 #include "game/economy/SaveKeys.h"
 #include "game/economy/ShopUnlocks.h"
 #include "game/flow/GameManager.h"
+#include "game/presentation/Labels.h"
 
 namespace fortfall {
 
@@ -63,9 +63,7 @@ StageInfo* StageManager::CurrentStage() {
 void StageManager::SetFortLabel(const StageInfo& stage, int k) {
     ff::Transform* fort = stage.spawnFort[static_cast<size_t>(k)].Get();
     if (!fort || static_cast<size_t>(k) >= stage.fortPower.size()) return;
-    if (auto* label = fort->gameObject().GetComponentInChildren<ff::Text>(true)) {
-        label->SetText(std::to_string(stage.fortPower[static_cast<size_t>(k)]));
-    }
+    SetLabelText(fort->gameObject(), std::to_string(stage.fortPower[static_cast<size_t>(k)]));
 }
 
 void StageManager::UpdateAllForts() {
