@@ -1,0 +1,151 @@
+// Whole-game runs through the headless app on the real scenes, as a player (or the bot) plays them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    nlohmann::json report;
+};
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("fortfall-scenario-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    GameRun Game(const std::string& args) {
+        GameRun r;
+        std::string reportPath = (dir / "report.json").string();
+        std::string errPath = (dir / "stderr.txt").string();
+        std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf{};
+        while (p && std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+        int raw = p ? ::pclose(p) : -1;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream e(errPath);
+        std::stringstream es;
+        es << e.rdbuf();
+        r.err = es.str();
+        std::ifstream in(reportPath);
+        if (in) {
+            try {
+                r.report = nlohmann::json::parse(in);
+            } catch (...) {
+            }
+        }
+        return r;
+    }
+    std::string Prefs() const { return (dir / "prefs.sqlite").string(); }
+    std::string Report() const { return (dir / "report.json").string(); }
+
+    fs::path dir;
+};
+
+int Lines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;
+    };
+    for (const Case& c : {Case{"--frobnicate", 2, "unknown option \"--frobnicate\""}, Case{"--fps zero", 2, "--fps: \"zero\""},
+                          Case{"--until dawn", 2, "--until: \"dawn\""}, Case{"--seconds", 2, "--seconds needs a value"},
+                          Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"}}) {
+        GameRun r = Game(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(Lines(r.err), 1) << c.args << "\n" << r.err;
+    }
+    GameRun help = Game("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--autoplay"), std::string::npos);
+}
+
+TEST_F(ScenarioTest, EveryManifestSceneLoads) {
+    GameRun r = Game("--check-scenes");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("with errors"), std::string::npos);
+}
+
+TEST_F(ScenarioTest, BotWinsLevelZeroFromAFreshSaveAndTheWinIsStored) {
+    GameRun r = Game("--headless --scene 1 --autoplay --until outcome --seconds 200 --prefs " + Prefs() + " --report " + Report());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& rep = r.report;
+    ASSERT_TRUE(rep.is_object()) << r.err;
+    EXPECT_EQ(rep["outcome"], "win");
+    EXPECT_GT(rep["agentsFired"].get<int>(), 0);
+    EXPECT_GT(rep["fortsFallen"].get<int>(), 0);
+    const auto& prefs = rep["prefs"];
+    EXPECT_EQ(prefs["LevelCount"], 1);
+    EXPECT_EQ(prefs["FillBase"], 1);
+    EXPECT_EQ(prefs["Level"], 1);
+    EXPECT_EQ(prefs["Loading"], 0);  // the quit ran
+    EXPECT_GT(prefs["TotalCoin"].get<double>(), 0.0);
+    EXPECT_EQ(prefs["TotalCoin"].get<double>(), rep["coins"].get<double>());
+    EXPECT_EQ(prefs["TotalDiamond"], rep["diamonds"]);
+    EXPECT_GT(rep["sounds"]["Win"].get<int>(), 0);
+    bool quitLogged = false;
+    for (const auto& line : rep["log"]) quitLogged |= line == "Quit";
+    EXPECT_TRUE(quitLogged);
+}
+
+TEST_F(ScenarioTest, IdlePlayerLosesLevelZero) {
+    GameRun r = Game("--headless --scene 1 --until outcome --seconds 300 --prefs " + Prefs() + " --report " + Report());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.report["outcome"], "fail");
+    EXPECT_EQ(r.report["agentsFired"], 0);
+    EXPECT_EQ(r.report["prefs"].value("LevelCount", 0), 0);
+}
+
+TEST_F(ScenarioTest, DamagedSaveFileIsReportedAndLeftUntouched) {
+    std::string junk = "this is not a database, but it is the player's file\n";
+    std::ofstream(Prefs()) << junk;
+    GameRun r = Game("--headless --scene 1 --seconds 3 --prefs " + Prefs() + " --report " + Report());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(Prefs()), std::string::npos) << r.err;
+    std::ifstream in(Prefs());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), junk);
+}
+
+TEST_F(ScenarioTest, ScriptedInputDrivesTheCannon) {
+    std::ofstream(dir / "input.txt") << "# hold from 1 s to 4 s\n1.0 down 270 300\n4.0 up\n";
+    GameRun r = Game("--headless --scene 1 --seconds 6 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(r.report["agentsFired"].get<int>(), 3);
+    EXPECT_GT(r.report["sounds"]["CannonFire"].get<int>(), 3);
+    std::ofstream(dir / "bad.txt") << "1.0 down 270\n";
+    GameRun bad = Game("--headless --scene 1 --seconds 1 --input " + (dir / "bad.txt").string() + " --prefs " + Prefs());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("line 1"), std::string::npos) << bad.err;
+}
+
+}  // namespace
