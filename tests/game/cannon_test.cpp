@@ -94,7 +94,9 @@ TEST_F(CannonTest, TwentiethCycleFillsTheChargeAndTheChampionLeavesOnlyOnRelease
         if (player->cannonPower != last) {
             ++cycles;
             last = player->cannonPower;
-            if (cycles == 19) EXPECT_LT(player->cannonPower, 1.0f);
+            if (cycles == 19) {
+                EXPECT_LT(player->cannonPower, 1.0f);
+            }
         }
     }
     EXPECT_GE(player->cannonPower, 1.0f);
