@@ -105,7 +105,8 @@ int RunGame(const Options& o, FrameHost& host) {
             else if (PanelShown(ui->failPanel)) report.outcome = "fail";
             if (report.outcome != "none") outcomeAt = ff::Time::unscaledTime();
         }
-        if (ui) {
+        // The battle counters of the last battle played (a later home scene starts its own at 0).
+        if (ui && UiManager::IsBattleScene(ff::SceneManager::ActiveBuildIndex())) {
             report.coins = ui->coins;
             report.diamonds = ui->diamonds;
         }

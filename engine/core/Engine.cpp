@@ -253,8 +253,11 @@ void Engine::CancelInvokes(const Component& target) {
 
 // ---- systems --------------------------------------------------------------------------------------
 
-void Engine::AddSystem(EngineSystem* system) {
-    if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) _systems.push_back(system);
+bool Engine::AddSystem(EngineSystem* system) {
+    if (std::find(_systems.begin(), _systems.end(), system) != _systems.end()) return false;
+    _systems.push_back(system);
+    if (_active) system->OnSceneChanged(*_active);
+    return true;
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {

@@ -80,7 +80,9 @@ public:
 
     RoutineScheduler& routines() { return _routines; }
 
-    void AddSystem(EngineSystem* system);
+    // True when the system was not there yet. A system added while a scene is active hears OnSceneChanged
+    // for it at once, so it never misses the scene it was first used in.
+    bool AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
     AppSettings& app() { return _app; }

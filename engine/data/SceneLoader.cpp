@@ -488,8 +488,14 @@ private:
     void LoadSettings(const Json& j, const Where& w) {
         ExpectObject(j, w, "settings");
         SceneSettings& s = _scene.settings;
+        // Layers first: the collision pairs name them.
+        std::vector<std::string> keys;
+        if (j.contains("layers")) keys.push_back("layers");
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
+            if (it.key() != "layers") keys.push_back(it.key());
+        }
+        for (const std::string& k : keys) {
+            auto it = j.find(k);
             Where kw = w.Key(k);
             const Json& v = it.value();
             if (k == "layers") {

@@ -63,6 +63,9 @@ void NavSystem::OnSceneChanged(Scene& scene) {
     _settings.crowdCapacity = scene.settings.crowdCapacity;
     _settings.cellSize = scene.settings.navCellSize;
     _settings.agentRadius = scene.settings.navAgentRadius;
+    // Destinations may sit well above or below the ground (a sinking fort, a castle gate on a step): snap
+    // them to the ground under them rather than giving up.
+    _settings.snapHalfExtents = Vec3(2.0f, 20.0f, 2.0f);
     // The old scene's agents are gone; a fresh world starts empty.
     _world = std::make_unique<NavWorld>(_settings);
     for (NavAgent* a : _agents) {

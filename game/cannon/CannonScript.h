@@ -34,7 +34,8 @@ public:
         v("cannonBase", cannonBase);
         v("multiplyValue", multiplyValue);
         v("burstValue", burstValue);
-        v("type", type);
+        // Scene files name the component with "type", so the firing type is written "cannonType".
+        v("cannonType", type);
     }
 
     void Start() override { CheckType(); }
