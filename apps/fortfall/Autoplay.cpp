@@ -14,6 +14,22 @@
 namespace fortfall::app {
 namespace {
 
+// The gates of the scene, looked up once per scene (they never move).
+const std::vector<ff::Ref<GateMultiplier>>& Gates(ff::Scene& scene) {
+    static const ff::Scene* seen = nullptr;
+    static double seenLoadedAt = -1.0;
+    static std::vector<ff::Ref<GateMultiplier>> gates;
+    // A new scene may reuse an old one's address: the moment it was loaded tells them apart.
+    double loadedAt = ff::Time::time() - ff::Time::timeSinceLevelLoad();
+    if (seen != &scene || seenLoadedAt != loadedAt) {
+        seen = &scene;
+        seenLoadedAt = loadedAt;
+        gates.clear();
+        for (GateMultiplier* g : scene.FindObjectsOfType<GateMultiplier>(true)) gates.emplace_back(g);
+    }
+    return gates;
+}
+
 // Where the cannon should be: the best gate ahead of it on the current stage, else the nearest standing fort.
 bool AimX(float cannonX, float cannonZ, float& targetX) {
     ff::Scene* scene = ff::Engine::Get().activeScene();
@@ -21,7 +37,9 @@ bool AimX(float cannonX, float cannonZ, float& targetX) {
     int bestValue = 1;
     float bestDistance = std::numeric_limits<float>::max();
     bool found = false;
-    for (GateMultiplier* gate : scene->FindObjectsOfType<GateMultiplier>()) {
+    for (const auto& ref : Gates(*scene)) {
+        GateMultiplier* gate = ref.Get();
+        if (!gate || !gate->gameObject().activeInHierarchy()) continue;
         ff::Vec3 p = gate->transform().position();
         // Gates a few metres ahead are reachable by a shot fired now; gates far up the field are not yet.
         if (p.z < cannonZ + 2.0f || p.z > cannonZ + 28.0f) continue;
