@@ -20,7 +20,7 @@ const std::vector<ff::Ref<GateMultiplier>>& Gates(ff::Scene& scene) {
     static double seenLoadedAt = -1.0;
     static std::vector<ff::Ref<GateMultiplier>> gates;
     // A new scene may reuse an old one's address: the moment it was loaded tells them apart.
-    double loadedAt = ff::Time::time() - ff::Time::timeSinceLevelLoad();
+    double loadedAt = ff::Time::S().levelLoadTime;
     if (seen != &scene || seenLoadedAt != loadedAt) {
         seen = &scene;
         seenLoadedAt = loadedAt;
