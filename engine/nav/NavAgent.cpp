@@ -24,8 +24,7 @@ void Remove(std::vector<T*>& v, T* item) {
 
 }  // namespace
 
-NavBox NavSurface::WorldBox() const { return BoxOf(transform(), center, size); }
-NavBox NavObstacle::WorldBox() const { return BoxOf(transform(), center, size); }
+NavBox NavBoxComponent::WorldBox() const { return BoxOf(transform(), center, size); }
 void NavSurface::OnEnable() { NavSystem::Get().Register(*this); }
 void NavSurface::OnDisable() { NavSystem::Get().Unregister(*this); }
 void NavObstacle::OnEnable() { NavSystem::Get().Register(*this); }

@@ -13,34 +13,41 @@
 
 namespace ff {
 
-class NavSurface : public Component {
-    FF_COMPONENT(NavSurface)
+// A box in the object's space, placed by its transform: the walkable top of a surface or a solid obstacle.
+class NavBoxComponent : public Component {
 public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};
+    NavBox WorldBox() const;
+
+protected:
     template <class V>
-    void Fields(V& v) {
+    void BoxFields(V& v) {
         v("center", center);
         v("size", size);
     }
-    void OnEnable() override;
-    void OnDisable() override;
-    NavBox WorldBox() const;
 };
 
-class NavObstacle : public Component {
-    FF_COMPONENT(NavObstacle)
+class NavSurface : public NavBoxComponent {
+    FF_COMPONENT(NavSurface)
 public:
-    Vec3 center{0.0f};
-    Vec3 size{1.0f};
     template <class V>
     void Fields(V& v) {
-        v("center", center);
-        v("size", size);
+        BoxFields(v);
     }
     void OnEnable() override;
     void OnDisable() override;
-    NavBox WorldBox() const;
+};
+
+class NavObstacle : public NavBoxComponent {
+    FF_COMPONENT(NavObstacle)
+public:
+    template <class V>
+    void Fields(V& v) {
+        BoxFields(v);
+    }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class NavAgent : public Component {
