@@ -44,6 +44,8 @@ void SetAttributes(const GlContextOptions& options, int samples) {
 
 }  // namespace
 
+bool HasCurrentGlContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     std::unique_ptr<GlContext> gl(new GlContext());
     const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";

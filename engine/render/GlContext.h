@@ -30,6 +30,9 @@ struct GlContextOptions {
     std::string videoDriver;
 };
 
+// True while some OpenGL context is current on this thread; GL calls without one abort the program.
+bool HasCurrentGlContext();
+
 class GlContext {
 public:
     // Nullptr and one error line when no window or no OpenGL 3.3 (ES 3.0) context can be made.

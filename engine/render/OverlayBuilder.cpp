@@ -80,7 +80,8 @@ void OverlayBuilder::AddLabels(const std::vector<WorldLabel>& labels, const Came
         if (!point || !std::isfinite(point->pixel.x) || !std::isfinite(point->pixel.y)) continue;
         float size = label.pixelHeight;
         if (label.worldHeight > 0.0f) {
-            // The clip w of a perspective camera is the view depth; an orthographic one has none.
+            // Clip w is the view depth for a perspective camera (labels shrink with distance) and 1
+            // for an orthographic one.
             glm::vec4 clip = camera.projection * camera.view * glm::vec4(label.position, 1.0f);
             size = label.worldHeight * focal / clip.w;
         }

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/FontAtlas.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/OverlayBuilder.h"
 #include "engine/render/ShaderProgram.h"
@@ -100,13 +100,22 @@ glm::vec2 FogUniform(const LightingDesc& l) {
 
 float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+enum Problem : unsigned {
+    kNotReady = 1u << 0,
+    kNoContext = 1u << 1,
+    kEmptyViewport = 1u << 2,
+    kUnknownMesh = 1u << 3,
+    kUnknownMaterial = 1u << 4,
+};
+
 }  // namespace
 
 struct Renderer::Impl {
     RendererOptions options;
     bool ready = false;
     int drawCalls = 0;
-    std::string lastProblem;
+    // Kinds of bad input seen last frame; a kind is reported when it appears, not every frame.
+    unsigned lastProblems = 0;
 
     ShaderProgram meshProgram, particleProgram, shadowProgram, overlayProgram;
     LitUniforms meshUniforms, particleUniforms;
@@ -139,7 +148,7 @@ struct Renderer::Impl {
     bool CreateMeshes();
     void CreateAuxiliaryBuffers();
     void Render(const FrameDesc& frame);
-    std::string SortInstances(const FrameDesc& frame);
+    unsigned SortInstances(const FrameDesc& frame, std::string& message);
     void SetLitUniforms(const LitUniforms& u, const FrameDesc& frame);
     void DrawGroups(const FrameDesc& frame, std::size_t begin, std::size_t end);
     void DrawShadows(const FrameDesc& frame);
@@ -158,6 +167,13 @@ struct Renderer::Impl {
 };
 
 void Renderer::Impl::Release() {
+    // A renderer that outlives its context has nothing left to free, and GL calls would abort.
+    if (!HasCurrentGlContext()) {
+        for (GpuMesh& mesh : meshes) mesh = GpuMesh{};
+        particleVao = shadowVao = overlayVao = 0;
+        instanceBuffer = particleBuffer = shadowCorners = shadowBuffer = overlayCorners = overlayBuffer = 0;
+        atlasTexture = 0;
+    }
     for (GpuMesh& mesh : meshes) {
         if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
         if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
@@ -287,7 +303,7 @@ void Renderer::Impl::CreateAuxiliaryBuffers() {
 
 bool Renderer::Impl::Init() {
     if (ready) return true;
-    if (!SDL_GL_GetCurrentContext()) {
+    if (!HasCurrentGlContext()) {
         Log::Error("render: Init needs a current OpenGL context");
         return false;
     }
@@ -329,7 +345,7 @@ bool Renderer::Impl::Init() {
     return true;
 }
 
-std::string Renderer::Impl::SortInstances(const FrameDesc& frame) {
+unsigned Renderer::Impl::SortInstances(const FrameDesc& frame, std::string& message) {
     opaqueOrder.clear();
     transparentOrder.clear();
     int unknownMaterial = 0, unknownMesh = 0, firstBadMaterial = 0, firstBadMesh = 0;
@@ -391,17 +407,20 @@ std::string Renderer::Impl::SortInstances(const FrameDesc& frame) {
     std::stable_sort(groups.begin() + static_cast<std::ptrdiff_t>(opaqueGroupCount), groups.end(),
                      [](const Group& a, const Group& b) { return a.depth > b.depth; });
 
-    std::string problem;
+    unsigned problems = 0;
+    message.clear();
     if (unknownMesh > 0) {
-        problem += "render: " + std::to_string(unknownMesh) + " mesh instance(s) skipped: unknown mesh id " +
+        problems |= kUnknownMesh;
+        message += "render: " + std::to_string(unknownMesh) + " mesh instance(s) skipped: unknown mesh id " +
                    std::to_string(firstBadMesh);
     }
     if (unknownMaterial > 0) {
-        if (!problem.empty()) problem += "; ";
-        problem += "render: " + std::to_string(unknownMaterial) + " mesh instance(s) skipped: no material " +
+        problems |= kUnknownMaterial;
+        if (!message.empty()) message += "; ";
+        message += "render: " + std::to_string(unknownMaterial) + " mesh instance(s) skipped: no material " +
                    std::to_string(firstBadMaterial) + " in a table of " + std::to_string(frame.materials.Size());
     }
-    return problem;
+    return problems;
 }
 
 void Renderer::Impl::SetLitUniforms(const LitUniforms& u, const FrameDesc& frame) {
@@ -573,18 +592,22 @@ void Renderer::Impl::DrawOverlay(const FrameDesc& frame) {
 
 void Renderer::Impl::Render(const FrameDesc& frame) {
     drawCalls = 0;
-    auto report = [this](const std::string& problem) {
-        if (!problem.empty() && problem != lastProblem) Log::Error(problem);
-        lastProblem = problem;
+    auto report = [this](unsigned problems, const std::string& message) {
+        if ((problems & ~lastProblems) != 0) Log::Error(message);
+        lastProblems = problems;
     };
     if (!ready) {
-        report("render: Render called without a successful Init; nothing is drawn");
+        report(kNotReady, "render: Render called without a successful Init; nothing is drawn");
+        return;
+    }
+    if (!HasCurrentGlContext()) {
+        report(kNoContext, "render: no current OpenGL context; nothing is drawn");
         return;
     }
     const glm::ivec2 viewport = frame.camera.viewport;
     if (viewport.x <= 0 || viewport.y <= 0) {
-        report("render: viewport " + std::to_string(viewport.x) + "x" + std::to_string(viewport.y) +
-               " has no pixels; nothing is drawn");
+        report(kEmptyViewport, "render: viewport " + std::to_string(viewport.x) + "x" + std::to_string(viewport.y) +
+                                   " has no pixels; nothing is drawn");
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -600,9 +623,12 @@ void Renderer::Impl::Render(const FrameDesc& frame) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    // A view that mirrors the world (a left-handed world seen through a right-handed projection) turns
+    // outward faces clockwise on screen.
+    glFrontFace(glm::determinant(glm::mat3(frame.camera.view)) < 0.0f ? GL_CW : GL_CCW);
 
-    std::string problem = SortInstances(frame);
+    std::string message;
+    const unsigned problems = SortInstances(frame, message);
     if (!instanceData.empty()) Stream(instanceBuffer, instanceData.data(), instanceData.size() * sizeof(InstanceGpu));
     DrawGroups(frame, 0, opaqueGroupCount);
     DrawShadows(frame);
@@ -617,7 +643,7 @@ void Renderer::Impl::Render(const FrameDesc& frame) {
     }
     DrawOverlay(frame);
     glUseProgram(0);
-    report(problem);
+    report(problems, message);
 }
 
 Renderer::Renderer(RendererOptions options) : _impl(std::make_unique<Impl>()) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
 
 namespace ff {
 namespace {
@@ -37,7 +38,8 @@ GLuint Compile(GLenum stage, const char* source, const std::string& name, std::s
 ShaderProgram::~ShaderProgram() { Release(); }
 
 void ShaderProgram::Release() {
-    if (_program) glDeleteProgram(_program);
+    // Without a context the program went with it, and a GL call would abort.
+    if (_program && HasCurrentGlContext()) glDeleteProgram(_program);
     _program = 0;
 }
 

@@ -1,5 +1,6 @@
-// A small battle built in code: one level of two stages with two forts each, a cannon model, mob,
-// champion and enemy templates, the managers the battle code talks to, and a fixed 1/60 s frame.
+// A small battle built in code: one level of two stages with two forts each, a level castle of two
+// parts, a cannon model, mob, champion and enemy templates, stage and win cameras, effect and icon
+// templates, the managers the battle code talks to, and a fixed 1/60 s frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/CameraRig.h"
 #include "engine/services/HapticsGlobal.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/ui/Image.h"
@@ -42,10 +44,11 @@ protected:
         ff::Engine::Get().Shutdown();
         ff::Prefs::Install(&prefs);
         ff::InstallHaptics(nullptr);
+        ff::Haptics().SetEnabled(true);  // the switch carries over from the last test
         AudioManager::PlayCounts().clear();
         RunStats::Reset();
         ff::GlobalInput() = ff::InputState();
-        auto s = std::make_unique<ff::Scene>("Battle", 1);
+        auto s = std::make_unique<ff::Scene>("Battle", BuildIndex());
         scene = s.get();
         scene->settings.layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon"};
         for (int a = 0; a < 7; ++a) {
@@ -56,8 +59,13 @@ protected:
             }
         }
         Build();
+        Prepare();
         ff::Engine::Get().SetActiveScene(std::move(s));
     }
+    // The scene's build index: 1 is the battle scene of biome 0, 0 the home scene.
+    virtual int BuildIndex() const { return 1; }
+    // Runs after the scene is built and before it wakes: for stored values read on creation.
+    virtual void Prepare() {}
     void TearDown() override {
         ff::Engine::Get().Shutdown();
         ff::Prefs::Install(nullptr);
@@ -213,6 +221,7 @@ protected:
             Sound s;
             s.name = n;
             s.clip = n;
+            s.loop = std::string_view(n) == "Background";
             audio->sounds.push_back(s);
         }
         auto source = [&](const char* clip) {
@@ -224,9 +233,64 @@ protected:
         audio->burstSound = source("FightBurst");
         audio->coinCollect = source("CoinCollect");
 
-        managers->AddComponent<ParticleManager>();
-        managers->AddComponent<CameraManager>();
-        managers->AddComponent<CoinAnimation>();
+        particles = managers->AddComponent<ParticleManager>();
+        particles->confetti = Make("Confetti");
+        particles->confetti->SetActive(false);
+        particles->bigBlueExplosive = Template("Burst");
+        particles->smokeDust = Template("Dust");
+
+        cameras = managers->AddComponent<CameraManager>();
+        for (int i = 0; i < 2; ++i) {
+            ff::GameObject* cam = Make(i == 0 ? "StageCam0" : "StageCam1");
+            cam->AddComponent<ff::VirtualCamera>();
+            cam->AddComponent<CameraShake>();
+            cam->SetActive(i == 0);
+            cameras->allCameras.emplace_back(cam);
+        }
+        winCam = Make("WinCam");
+        winCam->AddComponent<ff::VirtualCamera>();
+        winCam->AddComponent<CameraShake>();
+        winCam->SetActive(false);
+        cameras->winCam = winCam;
+
+        coinAnimation = managers->AddComponent<CoinAnimation>();
+        coinAnimation->coinTemplate = Template("CoinIcon");
+        coinAnimation->diamondTemplate = Template("DiamondIcon");
+        coinAnimation->parentCanvas = Make("Canvas");
+
+        BuildCastle();
+    }
+
+    // The level castle at the far end: two parts tagged "Castle", each with its smoke, fire and
+    // explosion effects, and the point agents walk to.
+    void BuildCastle() {
+        castleObject = Make("LevelCastle");
+        castleObject->transform().SetPosition(ff::Vec3(0, 0, 88));
+        castle = castleObject->AddComponent<CastleScript>();
+        auto* shake = castleObject->AddComponent<ff::TweenComponent>();
+        shake->id = "Shake";
+        shake->type = ff::TweenType::ShakePosition;
+        shake->duration = 0.2f;
+        shake->autoPlay = false;
+        for (int p = 0; p < 2; ++p) {
+            ff::GameObject* part = Make(p == 0 ? "CastlePart0" : "CastlePart1", &castleObject->transform());
+            part->SetTag("Castle");
+            part->SetLayer(CastleLayer);
+            part->transform().SetLocalPosition(ff::Vec3(p == 0 ? -3.0f : 3.0f, 0, 0));
+            part->AddComponent<ff::BoxCollider>()->size = ff::Vec3(2, 3, 2);
+            castle->allParts.emplace_back(part);
+            for (auto* list : {&castle->smokeParticles, &castle->fireParticles, &castle->explodeParticles}) {
+                ff::GameObject* effect = Make("Effect", &part->transform());
+                effect->SetActive(false);
+                list->emplace_back(effect);
+            }
+        }
+        castle->damage = {200, 200};
+        ff::GameObject* dest = Make("CastleDest");
+        dest->transform().SetPosition(ff::Vec3(0, 0, 84));
+        castle->navDestination = dest;
+        stages->levelCastle = castle;
+        player->castle = &castleObject->transform();
     }
 
     ff::GameObject* SpawnAgent(ff::GameObject* templ, ff::Vec3 at) {
@@ -238,6 +302,38 @@ protected:
         ff::GameObject* e = scene->Instantiate(*enemyTemplate, at, ff::QuatIdentity());
         if (StageInfo* s = stages->CurrentStage()) s->enemies.emplace_back(e);
         return e;
+    }
+    // A mob (or the given template) placed at `at`, listed like a fired agent, heading for fort `fort`.
+    AiAgent* AgentAt(ff::Vec3 at, int fort = -1, ff::GameObject* templ = nullptr) {
+        ff::GameObject* a = SpawnAgent(templ ? templ : mobTemplate, at);
+        auto* agent = a->GetComponent<AiAgent>();
+        agent->myEnemyFort = fort;
+        return agent;
+    }
+    // A point just in front of fort k (touching its box).
+    ff::Vec3 AtFort(int k) const { return forts[k]->transform().position() + ff::Vec3(0, 0, -1.1f); }
+    // A point touching castle part p.
+    ff::Vec3 AtCastlePart(int p) const { return castle->allParts[static_cast<size_t>(p)]->transform().position() + ff::Vec3(0, 0, -1.1f); }
+    // Frames run until `done` holds, at most `limit`; the number run, or -1 when it never held.
+    template <class F>
+    int FramesUntil(F done, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            Frame();
+            if (done()) return i;
+        }
+        return -1;
+    }
+    int RootsNamed(const char* name) const {
+        int n = 0;
+        for (ff::GameObject* r : scene->roots()) n += r->name == name ? 1 : 0;
+        return n;
+    }
+    int Haptic(ff::HapticPattern p) const { return ff::HapticsRecord() ? ff::HapticsRecord()->Count(p) : -1; }
+    ff::AudioSource* SoundSource(const char* name) const {
+        for (ff::Transform* c : managers->transform().children()) {
+            if (c->gameObject().name == name) return c->gameObject().GetComponent<ff::AudioSource>();
+        }
+        return nullptr;
     }
     int AliveAgents() const {
         int n = 0;
@@ -262,6 +358,12 @@ protected:
     EnemyManager* enemyManager = nullptr;
     UiManager* ui = nullptr;
     AudioManager* audio = nullptr;
+    ParticleManager* particles = nullptr;
+    CameraManager* cameras = nullptr;
+    ff::GameObject* winCam = nullptr;
+    CoinAnimation* coinAnimation = nullptr;
+    ff::GameObject* castleObject = nullptr;
+    CastleScript* castle = nullptr;
 };
 
 }  // namespace fortfall::test

@@ -1,0 +1,152 @@
+#include <algorithm>
+#include <string>
+
+#include "BattleFixture.h"
+
+namespace fortfall {
+namespace {
+
+class GatesTest : public test::BattleFixture {
+protected:
+    GateMultiplier* MakeGate(int value, float z, int sceneIndex = 0) {
+        ff::GameObject* gate = Make("Gate");
+        gate->SetTag("MultiplierGate");
+        gate->SetLayer(test::GateLayer);
+        gate->transform().SetPosition(ff::Vec3(0, 0, z));
+        auto* box = gate->AddComponent<ff::BoxCollider>();
+        box->size = ff::Vec3(12, 2, 1);
+        box->isTrigger = true;
+        Make("Label", &gate->transform())->AddComponent<ff::Text>();
+        auto* g = gate->AddComponent<GateMultiplier>();
+        g->multiplierValue = value;
+        g->index = sceneIndex;
+        return g;
+    }
+    // Agents listed by the controller, live ones only.
+    std::vector<AiAgent*> Agents() const {
+        std::vector<AiAgent*> out;
+        for (auto& a : player->totalAgents) {
+            if (a) out.push_back(a->GetComponent<AiAgent>());
+        }
+        return out;
+    }
+    static int Passes(const AiAgent& a, const GateMultiplier& g) {
+        return static_cast<int>(std::count_if(a.interactedGates.begin(), a.interactedGates.end(),
+                                               [&](const ff::Ref<ff::GameObject>& r) { return r.Get() == &g.gameObject(); }));
+    }
+    void MoveAll(float z) {
+        for (AiAgent* a : Agents()) {
+            ff::Vec3 p = a->transform().position();
+            a->transform().SetPosition(ff::Vec3(p.x, p.y, z));
+        }
+    }
+};
+
+TEST_F(GatesTest, LabelAndFormationFollowTheValue) {
+    struct Case {
+        int value;
+        int want;
+    };
+    std::vector<GateMultiplier*> gates;
+    const Case cases[] = {{2, 0}, {3, 1}, {4, 2}, {6, 3}, {10, 4}, {5, 3}, {1, 3}};
+    for (const Case& c : cases) gates.push_back(MakeGate(c.value, 10.0f + static_cast<float>(gates.size()) * 3, 3));
+    Frame();
+    for (size_t i = 0; i < gates.size(); ++i) {
+        EXPECT_EQ(gates[i]->index, cases[i].want) << cases[i].value;
+        EXPECT_EQ(gates[i]->gameObject().GetComponentInChildren<ff::Text>()->text, "X" + std::to_string(cases[i].value));
+    }
+}
+
+struct CloneCase {
+    int value;
+    int formation;
+};
+
+class GateCloneTest : public GatesTest, public ::testing::WithParamInterface<CloneCase> {};
+
+// A gate of value n replaces the agent with n clones at the first n points of its formation; 1 makes
+// one copy at point 0, 0 removes the agent.
+TEST_P(GateCloneTest, GateClonesTheAgentAtItsFormationPoints) {
+    const CloneCase c = GetParam();
+    {
+        GateMultiplier* gate = MakeGate(c.value, 20);
+        Frame();
+        AiAgent* agent = AgentAt(ff::Vec3(1, 0, 20), 1);
+        agent->myDest = forts[1];
+        std::vector<ff::Vec3> points;
+        for (ff::Transform* p : agent->spawnPositions[static_cast<size_t>(c.formation)]->transform().children()) {
+            points.push_back(p->position());
+        }
+        ff::Ref<ff::GameObject> original(&agent->gameObject());
+        // Checked in the frame of the contact, before the clones have walked off.
+        ASSERT_GT(FramesUntil([&] { return !original; }, 5), 0);
+        std::vector<AiAgent*> clones = Agents();
+        ASSERT_EQ(clones.size(), static_cast<size_t>(c.value));
+        for (size_t i = 0; i < clones.size(); ++i) {
+            EXPECT_NEAR(glm::distance(clones[i]->transform().position(), points[i]), 0.0f, 0.05f) << i;
+            EXPECT_TRUE(clones[i]->isnew);
+            EXPECT_EQ(clones[i]->myEnemyFort, 1);
+            EXPECT_EQ(clones[i]->myDest.Get(), forts[1]);
+            EXPECT_GE(Passes(*clones[i], *gate), 1);
+        }
+        // The clones stand in the gate that made them and stay as they are.
+        Frames(30);
+        EXPECT_EQ(Agents().size(), static_cast<size_t>(c.value));
+        for (AiAgent* a : Agents()) EXPECT_EQ(a->body->transform().localScale(), ff::Vec3(1.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GateCloneTest, ::testing::Values(CloneCase{3, 1}, CloneCase{1, 0}, CloneCase{0, 0}),
+                         [](const auto& info) { return "Value" + std::to_string(info.param.value); });
+
+TEST_F(GatesTest, ClonesIgnoreTheirAncestorsGatesButTakeNewOnes) {
+    GateMultiplier* first = MakeGate(2, 20);
+    GateMultiplier* second = MakeGate(3, 40);
+    Frame();
+    AgentAt(ff::Vec3(0, 0, 20));
+    Frames(3);
+    ASSERT_EQ(Agents().size(), 2u);
+
+    MoveAll(40);
+    Frames(3);
+    std::vector<AiAgent*> grandchildren = Agents();
+    ASSERT_EQ(grandchildren.size(), 6u);
+    for (AiAgent* a : grandchildren) {
+        EXPECT_GE(Passes(*a, *first), 1);
+        EXPECT_GE(Passes(*a, *second), 1);
+    }
+    // Back through both gates: nothing happens.
+    MoveAll(20);
+    Frames(3);
+    MoveAll(40);
+    Frames(3);
+    EXPECT_EQ(Agents().size(), 6u);
+    EXPECT_EQ(AliveAgents(), 6);
+}
+
+TEST_F(GatesTest, PortalDuringTheLaunchMoveDropsTheMoveAndItsCompletion) {
+    mobTemplate->GetComponent<ff::NavAgent>()->SetEnabled(false);
+    ff::GameObject* portal = Make("Portal");
+    portal->SetTag("Portal");
+    portal->SetLayer(test::GateLayer);
+    portal->transform().SetPosition(ff::Vec3(0, 0, 2.6f));
+    auto* box = portal->AddComponent<ff::BoxCollider>();
+    box->size = ff::Vec3(4, 2, 0.4f);
+    box->isTrigger = true;
+    ff::GameObject* exit = Make("PortalOut");
+    exit->transform().SetPosition(ff::Vec3(2, 0, 50));
+    portal->AddComponent<PortalScript>()->portalOut = &exit->transform();
+
+    Hold();
+    ASSERT_GT(FramesUntil([&] { return !player->totalAgents.empty(); }, 30), 0);
+    Release();
+    ff::GameObject* agent = player->totalAgents[0].Get();
+    ff::Transform* dest = &agent->GetComponent<AiAgent>()->myDest->transform();
+    Frames(30);
+    EXPECT_NEAR(glm::distance(agent->transform().position(), ff::Vec3(2, 0, 50)), 0.0f, 1e-4f);
+    EXPECT_FALSE(agent->GetComponent<ff::NavAgent>()->enabled());
+    EXPECT_EQ(&agent->GetComponent<AiAgent>()->myDest->transform(), dest);
+}
+
+}  // namespace
+}  // namespace fortfall
