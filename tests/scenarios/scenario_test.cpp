@@ -116,6 +116,28 @@ TEST_F(ScenarioTest, BotWinsLevelZeroFromAFreshSaveAndTheWinIsStored) {
     EXPECT_TRUE(quitLogged);
 }
 
+TEST_F(ScenarioTest, TheTestBattleIsWonByTheBotAndEveryPartOfTheShotRoadRuns) {
+    GameRun r = Game(std::string("--assets '") + FORTFALL_FIXTURE_DIR + "' --headless --scene 1 --autoplay --until outcome --seconds 120 --prefs " +
+                     Prefs() + " --report " + Report());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& rep = r.report;
+    EXPECT_EQ(rep["outcome"], "win");
+    EXPECT_EQ(rep["fortsFallen"], 4);
+    EXPECT_GT(rep["peakAgents"].get<int>(), rep["agentsFired"].get<int>()) << "gates clone agents";
+    for (const char* sound : {"CannonFire", "FortCapture", "CoinReward", "CoinCollectImpact", "DestroyCastle", "Countdown", "Win"}) {
+        EXPECT_GT(rep["sounds"].value(sound, 0), 0) << sound;
+    }
+    EXPECT_EQ(rep["sounds"].value("DestroyCastle", 0), 1);
+    EXPECT_EQ(rep["sounds"].value("Countdown", 0), 4);
+    EXPECT_EQ(rep["haptics"].value("heavy impact", 0), 4);
+    EXPECT_GT(rep["haptics"].value("soft impact", 0), 0);
+    EXPECT_EQ(rep["coins"], 200);
+    EXPECT_EQ(rep["prefs"]["TotalCoin"].get<double>(), 200.0);
+    bool lastStage = false;
+    for (const auto& line : rep["log"]) lastStage |= line == "Last Stage Cleared";
+    EXPECT_TRUE(lastStage);
+}
+
 TEST_F(ScenarioTest, IdlePlayerLosesLevelZero) {
     GameRun r = Game("--headless --scene 1 --until outcome --seconds 300 --prefs " + Prefs() + " --report " + Report());
     ASSERT_EQ(r.status, 0) << r.err;
