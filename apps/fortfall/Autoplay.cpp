@@ -94,9 +94,15 @@ void Autoplay::Step(ff::InputState& input) {
     }
     if (ui && ui->winPanel && ui->winPanel->activeInHierarchy()) {
         if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
-        if (PressButton("LoadLevel", 0, false)) _waitFrames = 120;
+        // Read the panel for a moment, as a person would, then go home.
+        if (_winSeenAt < 0.0) _winSeenAt = ff::Time::unscaledTime();
+        if (ff::Time::unscaledTime() - _winSeenAt >= 2.0 && PressButton("LoadLevel", 0, false)) {
+            _waitFrames = 120;
+            _winSeenAt = -1.0;
+        }
         return;
     }
+    _winSeenAt = -1.0;
     PlayerController* pc = PlayerController::instance;
     GameManager* gm = GameManager::instance;
     if (!pc || !pc->cannon || !gm) return;

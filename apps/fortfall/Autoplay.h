@@ -20,6 +20,7 @@ private:
     bool _lifted = false;
     int _waitFrames = 0;
     int _buttonsPressed = 0;
+    double _winSeenAt = -1.0;
 };
 
 }  // namespace fortfall::app
