@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -204,31 +206,62 @@ private:
     T* _findClosest(ff::Vec3 position, std::vector<T*>* traversed) {
         if (!_root) return nullptr;
         if (_open.size() < static_cast<size_t>(_count)) _open.resize(static_cast<size_t>(_count), nullptr);
-        // Only the slots the previous search filled can be non-empty; the rest are already clear.
-        for (size_t s = 0; s < _openUsed; ++s) _open[s] = nullptr;
-        _open[0] = _root;
+        return _just2D ? _search<true>(position, traversed) : _search<false>(position, traversed);
+    }
+
+    // Breadth first from the root. Every node enters the queue at most once, so the queue never outgrows
+    // the tree, and a slot is always written before it is read: nothing from the last search needs clearing.
+    template <bool Flat>
+    T* _search(ff::Vec3 position, std::vector<T*>* traversed) {
+        Node** open = _open.data();
+        open[0] = _root;
         size_t nextFree = 1;
         float bestDistance = FLT_MAX;
         Node* best = nullptr;
         size_t i = 0;
-        while (i < _open.size() && _open[i]) {
-            Node* node = _open[i];
-            if (traversed) traversed->push_back(node->component.Get());
-            float d = _distance(position, Position(node));
-            if (d < bestDistance) {
-                best = node;
-                bestDistance = d;
+        for (; i < nextFree; ++i) {
+            Node* node = open[i];
+            // Read once per examined node: resolving the reference and walking the parent chain is most
+            // of a search's cost.
+            T* component = node->component.Get();
+            if (traversed) traversed->push_back(component);
+            ff::Vec3 at = component ? KdPositionOf(*component) : ff::Vec3(0.0f);
+            float dx = position.x - at.x;
+            float dz = position.z - at.z;
+            float d;
+            int axis;
+            if constexpr (Flat) {
+                d = dx * dx + dz * dz;
+                axis = (node->level & 1) == 0 ? 0 : 2;
+            } else {
+                float dy = position.y - at.y;
+                d = dx * dx + dy * dy + dz * dz;
+                axis = node->level % 3;
             }
-            float s = _getSplitValue(node);
-            float p = _getSplitValue(node->level, position);
-            Node* nearChild = p < s ? node->left : node->right;
-            Node* farChild = p < s ? node->right : node->left;
-            if (nearChild) _open[nextFree++] = nearChild;
-            if ((s - p) * (s - p) < bestDistance && farChild) _open[nextFree++] = farChild;
-            ++i;
+            bool closer = d < bestDistance;
+            best = closer ? node : best;
+            bestDistance = closer ? d : bestDistance;
+            float s = at[axis];
+            float p = position[axis];
+            bool below = p < s;
+            Node* nearChild = below ? node->left : node->right;
+            Node* farChild = below ? node->right : node->left;
+            if (nearChild) {
+                __builtin_prefetch(nearChild);
+                open[nextFree++] = nearChild;
+            }
+            if ((s - p) * (s - p) < bestDistance && farChild) {
+                __builtin_prefetch(farChild);
+                open[nextFree++] = farChild;
+            }
         }
-        _openUsed = nextFree;
         AverageSearchLength = (AverageSearchLength * 99.0f + static_cast<float>(i)) / 100.0f;
+        if (!best) {
+            // A query that is not finite (or so far out that every distance overflows) compares with nothing.
+            ff::Log::Error("nearest search at (" + std::to_string(position.x) + ", " + std::to_string(position.y) +
+                           ", " + std::to_string(position.z) + "): no stored position is at a finite distance; no answer");
+            return nullptr;
+        }
         AverageSearchDeep = (AverageSearchDeep * 99.0f + static_cast<float>(best->level)) / 100.0f;
         return best->component.Get();
     }
@@ -272,7 +305,6 @@ private:
     bool _just2D = false;
     float _LastUpdate = -1.0f;
     std::vector<Node*> _open;
-    size_t _openUsed = 0;
     std::vector<std::unique_ptr<Node>> _nodes;
 };
 

@@ -79,6 +79,9 @@ void AiAgent::MakeNewAgents(GateMultiplier& gate) {
     ff::Ref<ff::GameObject> gateObject(&gate.gameObject());
     bool formationOk = gate.index >= 0 && static_cast<size_t>(gate.index) < spawnPositions.size() &&
                        spawnPositions[static_cast<size_t>(gate.index)];
+    // A clone passing a gate while its own body is still popping in would hand the copies a partial
+    // size to grow to (down to 0: invisible clones). Finish the pop first, so the copies grow to full.
+    if (body) ff::Tweens::KillTransformTweens(body->transform(), true);
     for (int i = 0; i < gate.multiplierValue && formationOk; ++i) {
         ff::Transform* point = spawnPositions[static_cast<size_t>(gate.index)]->transform().GetChild(i);
         if (!point) break;  // the formation has fewer points than the gate's value

@@ -88,7 +88,11 @@ void EnemyAgent::Start() {
     rb = GetComponent<ff::Rigidbody>();
     navAgent = GetComponent<ff::NavAgent>();
     if (navAgent) navAgent->speed = moveSpeed;
+    // Contacts run before first frames: a wave's enemy may already have been halted by a fight or a lost
+    // level in the physics step before this one, and it must stay where it was halted.
+    bool halted = navAgent && navAgent->isStopped;
     GoToDestination();
+    if (halted) navAgent->isStopped = true;
 }
 
 void EnemyAgent::GoToDestination() {

@@ -68,32 +68,31 @@ class GateCloneTest : public GatesTest, public ::testing::WithParamInterface<Clo
 // one copy at point 0, 0 removes the agent.
 TEST_P(GateCloneTest, GateClonesTheAgentAtItsFormationPoints) {
     const CloneCase c = GetParam();
-    {
-        GateMultiplier* gate = MakeGate(c.value, 20);
-        Frame();
-        AiAgent* agent = AgentAt(ff::Vec3(1, 0, 20), 1);
-        agent->myDest = forts[1];
-        std::vector<ff::Vec3> points;
-        for (ff::Transform* p : agent->spawnPositions[static_cast<size_t>(c.formation)]->transform().children()) {
-            points.push_back(p->position());
-        }
-        ff::Ref<ff::GameObject> original(&agent->gameObject());
-        // Checked in the frame of the contact, before the clones have walked off.
-        ASSERT_GT(FramesUntil([&] { return !original; }, 5), 0);
-        std::vector<AiAgent*> clones = Agents();
-        ASSERT_EQ(clones.size(), static_cast<size_t>(c.value));
-        for (size_t i = 0; i < clones.size(); ++i) {
-            EXPECT_NEAR(glm::distance(clones[i]->transform().position(), points[i]), 0.0f, 0.05f) << i;
-            EXPECT_TRUE(clones[i]->isnew);
-            EXPECT_EQ(clones[i]->myEnemyFort, 1);
-            EXPECT_EQ(clones[i]->myDest.Get(), forts[1]);
-            EXPECT_GE(Passes(*clones[i], *gate), 1);
-        }
-        // The clones stand in the gate that made them and stay as they are.
-        Frames(30);
-        EXPECT_EQ(Agents().size(), static_cast<size_t>(c.value));
-        for (AiAgent* a : Agents()) EXPECT_EQ(a->body->transform().localScale(), ff::Vec3(1.0f));
+    GateMultiplier* gate = MakeGate(c.value, 20);
+    Frame();
+    AiAgent* agent = AgentAt(ff::Vec3(1, 0, 20), 1);
+    agent->myDest = forts[1];
+    std::vector<ff::Vec3> points;
+    for (ff::Transform* p : agent->spawnPositions[static_cast<size_t>(c.formation)]->transform().children()) {
+        points.push_back(p->position());
     }
+    ff::Ref<ff::GameObject> original(&agent->gameObject());
+    // Checked in the frame of the contact, before the clones have walked off.
+    ASSERT_GT(FramesUntil([&] { return !original; }, 5), 0);
+    std::vector<AiAgent*> clones = Agents();
+    ASSERT_EQ(clones.size(), static_cast<size_t>(c.value));
+    for (size_t i = 0; i < clones.size(); ++i) {
+        // The crowd has had one step to spread them; the points are 0.5 apart.
+        EXPECT_LT(glm::distance(clones[i]->transform().position(), points[i]), 0.2f) << i;
+        EXPECT_TRUE(clones[i]->isnew);
+        EXPECT_EQ(clones[i]->myEnemyFort, 1);
+        EXPECT_EQ(clones[i]->myDest.Get(), forts[1]);
+        EXPECT_GE(Passes(*clones[i], *gate), 1);
+    }
+    // The clones start inside the gate that made them and walk out of it as they are, popped in.
+    Frames(30);
+    EXPECT_EQ(Agents().size(), static_cast<size_t>(c.value));
+    for (AiAgent* a : Agents()) EXPECT_EQ(a->body->transform().localScale(), ff::Vec3(1.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GateCloneTest, ::testing::Values(CloneCase{3, 1}, CloneCase{1, 0}, CloneCase{0, 0}),
@@ -122,6 +121,19 @@ TEST_F(GatesTest, ClonesIgnoreTheirAncestorsGatesButTakeNewOnes) {
     Frames(3);
     EXPECT_EQ(Agents().size(), 6u);
     EXPECT_EQ(AliveAgents(), 6);
+}
+
+// A gate of value 10 spreads its clones forward into a gate right behind it, which clones them again
+// while their bodies are still popping in: every body still ends at its full size.
+TEST_F(GatesTest, ClonesOfAFreshCloneGrowToFullSize) {
+    MakeGate(10, 20);
+    MakeGate(2, 21);
+    ff::GameObject* giant = SpawnAgent(giantTemplate, ff::Vec3(0.5f, 0, 20));
+    giant->GetComponent<AiAgent>()->body->transform().SetLocalScale(ff::Vec3(1.5f));
+    Frame();
+    Frames(30);
+    ASSERT_GT(Agents().size(), 10u);
+    for (AiAgent* a : Agents()) EXPECT_EQ(a->body->transform().localScale(), ff::Vec3(1.5f));
 }
 
 TEST_F(GatesTest, PortalDuringTheLaunchMoveDropsTheMoveAndItsCompletion) {

@@ -1,0 +1,153 @@
+#include "BattleFixture.h"
+
+namespace fortfall {
+namespace {
+
+class CastleTest : public test::BattleFixture {
+protected:
+    bool On(const std::vector<ff::Ref<ff::GameObject>>& effects, int p) const {
+        return effects[static_cast<size_t>(p)]->activeSelf();
+    }
+    // Frames until the first castle blow lands (the countdown's first image shows).
+    int UntilFirstHit() {
+        return FramesUntil([&] { return ui->countdowns[0]->activeSelf(); }, 120);
+    }
+};
+
+TEST_F(CastleTest, SmokeFromTheFirstBlowAndFireBelowFifty) {
+    Frame();
+    castle->damage[0] = 51;
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(UntilFirstHit(), 0);
+    EXPECT_EQ(castle->damage[0], 50);
+    EXPECT_EQ(prefs.GetInt("LevelCastle0", -1), 50);
+    EXPECT_TRUE(On(castle->smokeParticles, 0));
+    EXPECT_FALSE(On(castle->fireParticles, 0));
+    EXPECT_EQ(ui->diamonds, 1);
+    EXPECT_EQ(Haptic(ff::HapticPattern::SoftImpact), 1);
+
+    AgentAt(AtCastlePart(0));
+    Frames(70);
+    EXPECT_EQ(castle->damage[0], 49);
+    EXPECT_TRUE(On(castle->fireParticles, 0));
+    EXPECT_FALSE(On(castle->smokeParticles, 1));
+    EXPECT_EQ(ui->diamonds, 2);
+    EXPECT_TRUE(player->totalAgents.empty());
+}
+
+TEST_F(CastleTest, OnePartFallsPerLevelAndLaterBlowsWearTheNextPartForNothing) {
+    Frame();
+    castle->damage = {1, 3};
+    ff::LogCapture log;
+    AgentAt(AtCastlePart(0));
+    AgentAt(AtCastlePart(0));
+    AgentAt(AtCastlePart(1));
+    ASSERT_GT(UntilFirstHit(), 0);
+    EXPECT_TRUE(player->castleCaptured);
+    EXPECT_EQ(gameManager->gameState, GameState::IDLE);
+    EXPECT_EQ(castle->damage[0], -2);  // blows go on below 0
+    EXPECT_EQ(prefs.GetInt("LevelCastle0", 0), -2);
+    EXPECT_EQ(prefs.GetInt("CastlePart0", 0), 1);
+    EXPECT_EQ(ui->diamonds, 0);
+    EXPECT_EQ(Haptic(ff::HapticPattern::Success), 1);
+    EXPECT_FLOAT_EQ(winCam->GetComponent<ff::VirtualCamera>()->amplitudeGain, 2.0f);
+    EXPECT_FLOAT_EQ(winCam->GetComponent<CameraShake>()->shakeTimer, 1.0f);
+    Frame();
+    EXPECT_TRUE(On(castle->explodeParticles, 0));
+
+    Frames(180);  // the captured part sinks in 3 s
+    EXPECT_EQ(AudioManager::PlayCounts()["DestroyCastle"], 1);
+    EXPECT_EQ(AudioManager::PlayCounts()["CastleBlast"], 1);
+    EXPECT_EQ(castle->currentPart, 1);
+    EXPECT_NEAR(castle->allParts[0]->transform().position().y, -15.0f, 1e-3f);
+    EXPECT_EQ(log.Count("Level Win Without Castle"), 1);
+    AgentAt(AtCastlePart(1));
+    Frames(62);
+    EXPECT_EQ(castle->damage[1], 2);
+    EXPECT_EQ(prefs.GetInt("LevelCastle1", -1), 2);
+    EXPECT_EQ(prefs.GetInt("CastlePart1", 0), 0);
+    EXPECT_EQ(ui->diamonds, 0);
+    EXPECT_EQ(Haptic(ff::HapticPattern::Success), 1);
+    EXPECT_EQ(AudioManager::PlayCounts()["DestroyCastle"], 1);
+}
+
+TEST_F(CastleTest, CountdownClearsTheFieldAt4_6sAndWinsAt6_6s) {
+    Frame();
+    AgentAt(ff::Vec3(0, 0, 50));
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(UntilFirstHit(), 0);
+    ASSERT_EQ(AliveAgents(), 1);
+    Frames(275);
+    EXPECT_EQ(AliveAgents(), 1);
+    Frame();
+    EXPECT_EQ(AliveAgents(), 0);
+    Frames(119);
+    EXPECT_FALSE(ui->winPanel->activeSelf());
+    Frame();
+    EXPECT_TRUE(ui->winPanel->activeSelf());
+    EXPECT_TRUE(ui->countdownFinished);
+    for (auto& c : ui->countdowns) EXPECT_TRUE(c->activeSelf());
+    EXPECT_EQ(AudioManager::PlayCounts()["Countdown"], 4);
+    EXPECT_EQ(prefs.GetInt("LevelCount", -1), 1);  // won without taking the castle: same biome
+}
+
+class CastleWithPartAtZero : public CastleTest {
+protected:
+    void Prepare() override { prefs.SetInt("LevelCastle0", 0); }
+};
+
+TEST_F(CastleWithPartAtZero, FirstBlowTakesThePart) {
+    Frame();
+    EXPECT_EQ(castle->damage[0], 0);
+    EXPECT_TRUE(castle->allParts[0]->activeSelf());
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(UntilFirstHit(), 0);
+    EXPECT_TRUE(player->castleCaptured);
+    EXPECT_EQ(prefs.GetInt("CastlePart0", 0), 1);
+}
+
+class FinishedCastle : public CastleTest {
+protected:
+    void Prepare() override { prefs.SetInt("LevelCastle", 2); }
+};
+
+TEST_F(FinishedCastle, TakesNoDamageAndTheCountdownStillEndsTheLevel) {
+    Frame();
+    EXPECT_EQ(castle->currentPart, 2);
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(UntilFirstHit(), 0);
+    EXPECT_EQ(castle->damage, (std::vector<int>{200, 200}));
+    EXPECT_FALSE(player->castleCaptured);
+    EXPECT_FALSE(On(castle->smokeParticles, 0));
+    Frames(400);
+    EXPECT_TRUE(ui->winPanel->activeSelf());
+    // A finished castle opens the next biome.
+    EXPECT_EQ(prefs.GetInt("Biome", -1), 1);
+    EXPECT_EQ(prefs.GetInt("LoadNextBiome", -1), 1);
+    EXPECT_EQ(prefs.GetInt("LevelCount", -1), 0);
+}
+
+class CapturedPartInBattle : public CastleTest {
+protected:
+    void Prepare() override { prefs.SetInt("CastlePart0", 1); }
+};
+
+class CapturedPartAtHome : public CapturedPartInBattle {
+protected:
+    int BuildIndex() const override { return 0; }
+};
+
+TEST_F(CapturedPartInBattle, IsHiddenWhenTheBattleStarts) {
+    Frame();
+    EXPECT_FALSE(castle->allParts[0]->activeSelf());
+    EXPECT_TRUE(castle->allParts[1]->activeSelf());
+}
+
+TEST_F(CapturedPartAtHome, StaysShown) {
+    Frame();
+    EXPECT_TRUE(castle->allParts[0]->activeSelf());
+    EXPECT_EQ(gameManager->gameState, GameState::IDLE);
+}
+
+}  // namespace
+}  // namespace fortfall
