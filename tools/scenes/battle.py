@@ -1,0 +1,215 @@
+"""A battle scene for one biome: five level layouts on one lane, the level castle, cameras, the cannon
+models, the managers and the scenery of the biome."""
+
+from castles import level_castle
+from levels import SPAWN_DELAY, layouts
+from palette import SKY
+from scenelib import Scatter, comp, mesh, model, obj
+from templates import CANNONS, LOADING_REFS
+
+# Stage k's cannon stands at the same z in every layout, so one camera per stage index serves them all.
+FIRST_CANNON_Z = 4
+STAGE_PITCH = 46
+# The barricade: a rampart across the lane from WALL_FROM to WALL_TO with one narrow passage.
+WALL_FROM = 18
+WALL_TO = 25
+GAP_HALF_WIDTH = 1.3
+# The castle's front stands this far beyond the last stage's cannon; the castle is placed per layout.
+CASTLE_AFTER = 50
+MAX_STAGES = 3
+CASTLE_REST_Z = FIRST_CANNON_Z + STAGE_PITCH * (MAX_STAGES - 1) + CASTLE_AFTER
+LANE_HALF_WIDTH = 6
+# The values the gates map to a formation of the agents (formation k has that many points).
+GATE_VALUES = (2, 3, 4, 6, 10)
+
+INCLUDES = ["shared/physics.json", "shared/materials.json", "shared/units.json", "shared/cannons.json",
+            "shared/battlefield.json", "shared/effects.json", "shared/ui.json", "shared/managers.json"]
+
+
+def stage_z(k):
+    return FIRST_CANNON_Z + STAGE_PITCH * k
+
+
+def castle_z(stage_count):
+    return stage_z(stage_count - 1) + CASTLE_AFTER
+
+
+def _barricades(gap, z0):
+    """Two ramparts across the lane leaving one passage centred on x = gap. Every enemy walks down it and
+    every agent walks up it, so the crowd always meets the waves."""
+    edge = LANE_HALF_WIDTH + 0.5
+    depth = WALL_TO - WALL_FROM
+    out = []
+    for i, (a, b) in enumerate([(-edge, gap - GAP_HALF_WIDTH), (gap + GAP_HALF_WIDTH, edge)]):
+        length = b - a
+        if length <= 0.05:
+            continue
+        out.append(obj(f"Barricade{i}", instance="Barricade", pos=[(a + b) / 2, 0, z0 + (WALL_FROM + WALL_TO) / 2],
+                       scale=[length, 1, depth]))
+    return out
+
+
+def _check_layout(level, k, stage):
+    """Pieces that would stand in each other: a gate or portal overlapping another, or in the rampart; and
+    gate values the gates have no formation for."""
+    for x, d, value in stage["gates"]:
+        if value not in GATE_VALUES:
+            raise ValueError(f"level {level} stage {k}: gate X{value} at ({x}, {d}): values are {GATE_VALUES}")
+    pieces = [(x, d, 3.4) for x, d, _ in stage["gates"]]
+    if stage.get("portal"):
+        pieces.append((stage["portal"][0], stage["portal"][1], 2.6))
+    for i, (x, d, w) in enumerate(pieces):
+        if not (-LANE_HALF_WIDTH + w / 2 - 0.3 <= x <= LANE_HALF_WIDTH - w / 2 + 0.3) or d > WALL_FROM - 2:
+            raise ValueError(f"level {level} stage {k}: piece at ({x}, {d}) leaves the field before the rampart")
+        for x2, d2, w2 in pieces[i + 1:]:
+            if abs(x - x2) < (w + w2) / 2 and abs(d - d2) < 3.5:
+                raise ValueError(f"level {level} stage {k}: pieces at ({x}, {d}) and ({x2}, {d2}) overlap")
+
+
+def _stage(level, k, stage, last):
+    _check_layout(level, k, stage)
+    z0 = stage_z(k)
+    path = f"@Level{level}/Stage{k}"
+    children = []
+    for j, (x, d, _power, _enemies) in enumerate(stage["forts"]):
+        children.append(obj(f"Fort{j}", instance="SpawnFort", pos=[x, 0, z0 + d]))
+    for j, (x, d, value) in enumerate(stage["gates"]):
+        children.append(obj(f"Gate{j}", instance="GateGold" if value >= 6 else "Gate", pos=[x, 0, z0 + d],
+                            set_={"GateMultiplier": {"multiplierValue": value}}))
+    if stage.get("portal"):
+        x, d, ex, ed = stage["portal"]
+        children.append(obj("Portal0", instance="Portal", pos=[x, 0, z0 + d],
+                            set_={"PortalScript": {"portalOut": f"{path}/PortalExit0"}}))
+        children.append(obj("PortalExit0", instance="PortalExit", pos=[ex, 0, z0 + ed]))
+    obstacles = _barricades(stage["gap"], z0)
+    for j, (x, d) in enumerate(stage.get("boulders", [])):
+        obstacles.append(obj(f"Boulder{j}", instance="Boulder", pos=[x, 0, z0 + d]))
+    children.append(obj("Obstacles", children=obstacles))
+    if not last:
+        children.append(obj("CannonPos", pos=[0, 0, stage_z(k + 1)]))
+    record = {
+        "name": f"Stage {k}",
+        "spawnFort": [f"{path}/Fort{j}" for j in range(len(stage["forts"]))],
+        "fortPower": [f[2] for f in stage["forts"]],
+        "isCleared": [False] * len(stage["forts"]),
+        "enemyAmount": [f[3] for f in stage["forts"]],
+        "stageObstacles": f"{path}/Obstacles",
+        "isLast": last,
+        "canSpawn": True,
+    }
+    if not last:
+        record["cannonPos"] = f"{path}/CannonPos"
+    return obj(f"Stage{k}", children=children), record
+
+
+def _level(level, stages, castle_name):
+    if not 1 <= len(stages) <= MAX_STAGES:
+        raise ValueError(f"level {level} has {len(stages)} stages; the scene has cameras for 1 to {MAX_STAGES}")
+    end = castle_z(len(stages))
+    z_min, z_max = -8, end + 14
+    children = [obj("Ground", comps=[comp("NavSurface", center=[0, -0.5, (z_min + z_max) / 2],
+                                          size=[2 * LANE_HALF_WIDTH, 1, z_max - z_min])])]
+    records = []
+    for k, stage in enumerate(stages):
+        o, r = _stage(level, k, stage, k == len(stages) - 1)
+        children.append(o)
+        records.append(r)
+    # While this layout is shown its animator holds the level castle just beyond the layout's last stage.
+    placer = comp("Animator", defaultClip="CastleSite", clips=[{
+        "name": "CastleSite", "length": 1, "loop": True, "target": f"@{castle_name}",
+        "positionKeys": [{"time": 0, "value": [0, 0, end - CASTLE_REST_Z]}],
+    }])
+    layout = obj(f"Level{level}", active=level == 0, comps=[placer], children=children)
+    return layout, {"name": f"Level {level}", "currentStage": 0, "stageInfo": records}
+
+
+def _camera(name, k, active):
+    z = stage_z(k)
+    return obj(name, active=active, pos=[0, 21, z - 13], rot=[40, 0, 0], comps=[
+        comp("VirtualCamera", priority=10, fieldOfView=62, amplitudeGain=0, frequencyGain=0,
+             noise={"positionAmplitude": [0.3, 0.3, 0.1], "rotationAmplitude": [1, 1, 0.5], "frequency": 2}),
+        comp("CameraShake"),
+    ])
+
+
+def _scenery(biome):
+    rng = Scatter(1000 + biome * 77)
+    lane_len = CASTLE_REST_Z + 40
+    mid = lane_len / 2 - 14
+    items = [
+        obj("Lane", pos=[0, -0.25, mid], scale=[2 * LANE_HALF_WIDTH, 0.5, lane_len],
+            comps=[mesh("box", f"Lane{biome}")]),
+        obj("CurbL", pos=[-LANE_HALF_WIDTH - 0.15, -0.15, mid], scale=[0.3, 0.5, lane_len],
+            comps=[mesh("box", f"Trim{biome}")]),
+        obj("CurbR", pos=[LANE_HALF_WIDTH + 0.15, -0.15, mid], scale=[0.3, 0.5, lane_len],
+            comps=[mesh("box", f"Trim{biome}")]),
+        obj("VergeL", pos=[-LANE_HALF_WIDTH - 30.3, -0.3, mid], scale=[60, 0.5, lane_len + 80],
+            comps=[mesh("box", f"Verge{biome}")]),
+        obj("VergeR", pos=[LANE_HALF_WIDTH + 30.3, -0.3, mid], scale=[60, 0.5, lane_len + 80],
+            comps=[mesh("box", f"Verge{biome}")]),
+    ]
+    # Water beside the lane: a river in the meadow, pools in the desert, frozen ponds in the snow.
+    if biome == 0:
+        for side in (-1, 1):
+            items.append(obj(f"River{'L' if side < 0 else 'R'}", pos=[side * 12, -0.02, mid],
+                             scale=[3.4, 0.04, lane_len + 60], comps=[mesh("box", "Water0")]))
+    else:
+        for i in range(7):
+            side = -1 if i % 2 == 0 else 1
+            z = -6 + i * 26 + rng.between(-4, 4)
+            r = rng.between(3, 5.5)
+            items.append(obj(f"Pool{i}", pos=[side * rng.between(10, 15), -0.02, z], scale=[r, 0.04, r * 1.4],
+                             comps=[mesh("cylinder", f"Water{biome}")]))
+    props = []
+    for side in (-1, 1):
+        z = -14.0
+        n = 0
+        while z < CASTLE_REST_Z + 30:
+            z += rng.between(4.5, 8.5)
+            x = side * rng.between(7.6, 9.8) if rng.next() < 0.5 else side * rng.between(14.5, 22)
+            kind = rng.pick(["Tree", "Tree", "Tree", "Bush", "Rock"])
+            s = rng.between(0.8, 1.35)
+            props.append(obj(f"{kind}{'L' if side < 0 else 'R'}{n}", pos=[x, 0, z], rot=[0, rng.between(0, 360), 0],
+                             scale=[s, s, s], comps=[model(f"{kind}{biome}", castShadow=kind == "Tree")]))
+            n += 1
+    for i in range(6):
+        x = -60 + i * 24 + rng.between(-5, 5)
+        s = rng.between(22, 36)
+        props.append(obj(f"Hill{i}", pos=[x, -2, CASTLE_REST_Z + 55 + rng.between(0, 25)], scale=[s, s * 0.8, s],
+                         comps=[model(f"Hill{biome}")]))
+    return obj("Scenery", children=items + props)
+
+
+def battle_scene(biome):
+    castle_name = f"LevelCastle{biome}"
+    levels, records = [], []
+    for i, stages in enumerate(layouts(biome)):
+        o, r = _level(i, stages, castle_name)
+        levels.append(o)
+        records.append(r)
+    cannons = [obj(name, instance=name, active=False, pos=[0, 0, FIRST_CANNON_Z]) for name, *_ in CANNONS]
+    cameras = [_camera(f"Stage{k}Cam", k, k == 0) for k in range(MAX_STAGES)]
+    managers = obj("Managers", instance="BattleManagers", set_={
+        "StageManager": {"levelInfo": records, "agents": "@Agents", "enemyAgents": "@Enemies",
+                         "allLevels": [f"@Level{i}" for i in range(len(levels))], "levelCastle": f"@{castle_name}"},
+        "PlayerController": {"cannons": [f"@Cannons/{name}" for name, *_ in CANNONS], "castle": f"@{castle_name}"},
+        "EnemyManager": {"enemyTemplate": f"$Enemy{biome}", "spawnDelay": SPAWN_DELAY[biome]},
+        "UiManager": dict(LOADING_REFS),
+        "CameraManager": {"allCameras": [f"@Cameras/Stage{k}Cam" for k in range(MAX_STAGES)],
+                          "winCam": f"@{castle_name}/WinCam"},
+        "ParticleManager": {"confetti": f"@{castle_name}/Confetti"},
+    })
+    first = cameras[0]
+    main_camera = obj("Main Camera", tag="MainCamera", pos=first["position"], rot=first["rotation"], comps=[
+        comp("Camera", fieldOfView=62, nearClip=0.3, farClip=400),
+        comp("CameraBrain", blendTime=1),
+    ])
+    return {
+        "include": INCLUDES,
+        "settings": dict(SKY[biome]),
+        "objects": [managers, obj("Loading", instance="LoadingScreens"), obj("Agents"), obj("Enemies"),
+                    obj("Cannons", children=cannons), obj("Cameras", children=cameras), main_camera] + levels + [
+            level_castle(biome, castle_name, castle_name, [0, 0, CASTLE_REST_Z]),
+            _scenery(biome),
+        ],
+    }

@@ -1,0 +1,89 @@
+"""Castles: the level castle a battle ends at, and the home castles built with diamonds. Part, painter and
+overlay names are save keys, so every castle's names are unique across the game."""
+
+from palette import CASTLE_PART_CENTRES, CASTLE_PARTS
+from scenelib import comp, model, obj
+
+PART_DAMAGE = 200
+# The castle's front face is at z = 0 of the castle; each part's collider is a wall across the lane, one
+# behind the other, so an agent stops at the first standing part and strikes that one only.
+SLAB_SPACING = 1.5
+NAV_DESTINATION_Z = 8.5
+# What a built part's overlay turns into: clear, so the part's own colours show.
+BUILT_MATERIAL = "CastleBuilt"
+# Where a home castle's part counts as built: the painter's local height.
+FILL_HEIGHTS = [4.6, 8.0, 8.0, 7.4, 14.5]
+
+
+def _burst(name, at, colors, repeat, **extra):
+    fields = dict(count=10, colors=colors, minSpeed=0.6, maxSpeed=1.8, direction=[0, 1, 0], spreadDegrees=35,
+                  gravity=-1.2, lifetime=1.4, size=0.7, endSize=1.4, repeatEvery=repeat)
+    fields.update(extra)
+    return obj(name, active=False, pos=at, comps=[comp("ParticleBurst", **fields)])
+
+
+def level_castle(biome, name, path, position):
+    """The castle agents storm at the end of a level; `name` prefixes its saved part damage and `path` is
+    where the scene puts it."""
+    key = f"LC{biome}"
+    parts = []
+    for k, part_name in enumerate(CASTLE_PARTS):
+        centre = CASTLE_PART_CENTRES[k]
+        parts.append(obj(f"{key}{part_name}", tag="Castle", layer="Castle", comps=[
+            comp("BoxCollider", size=[12.6, 3, 1], center=[0, 1.5, 0.5 + SLAB_SPACING * k]),
+        ], children=[
+            obj("Look", comps=[model(f"Castle{biome}{part_name}", castShadow=True)]),
+            _burst("Smoke", centre, ["#6b6b6b", "#8a8a8a", "#4d4d4d"], 0.35),
+            _burst("Fire", centre, ["#ffcc40", "#ff7a1a", "#e8401c"], 0.15, count=8, minSpeed=1, maxSpeed=2.6,
+                   lifetime=0.7, size=0.55, endSize=0.15, gravity=-2),
+            _burst("Explode", centre, ["#ffffff", "#ffd23a", "#ff7a1a", "#7a7a7a"], 0, count=80, minSpeed=4,
+                   maxSpeed=12, spreadDegrees=180, gravity=6, lifetime=1.4, size=0.7, endSize=0.2),
+        ]))
+    root = f"@{path}"
+    part_refs = [f"{root}/{key}{p}" for p in CASTLE_PARTS]
+    return obj(name, pos=position, comps=[
+        comp("CastleScript", allParts=part_refs, damage=[PART_DAMAGE] * len(CASTLE_PARTS),
+             smokeParticles=[f"{r}/Smoke" for r in part_refs], fireParticles=[f"{r}/Fire" for r in part_refs],
+             explodeParticles=[f"{r}/Explode" for r in part_refs], navDestination=f"{root}/NavDestination"),
+        comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.35, 0.15, 0.2], duration=0.6,
+             vibrato=16, autoPlay=False),
+    ], children=parts + [
+        obj("NavDestination", pos=[0, 0, NAV_DESTINATION_Z]),
+        # The win camera frames the storm wherever the layout has put the castle.
+        obj("WinCam", active=False, pos=[0, 13, -27], rot=[22, 0, 0], comps=[
+            comp("VirtualCamera", priority=10, fieldOfView=62, amplitudeGain=0, frequencyGain=0,
+                 noise={"positionAmplitude": [0.25, 0.25, 0.1], "rotationAmplitude": [0.8, 0.8, 0.4],
+                        "frequency": 2.5}),
+            comp("CameraShake"),
+        ]),
+        obj("Confetti", active=False, pos=[0, 9, -3], comps=[
+            comp("ParticleBurst", count=70, colors=["#ff4d6d", "#ffd23a", "#3d7bff", "#2fb35a", "#b15cff"],
+                 minSpeed=6, maxSpeed=12, direction=[0, 1, -0.3], spreadDegrees=50, gravity=6, lifetime=2.4,
+                 size=0.24, endSize=0.18, repeatEvery=0.9),
+        ]),
+    ])
+
+
+def home_castle(biome, name, path, position):
+    """A home castle: every part has a painter that rises as the part fills and a dark overlay that shows
+    until the part is built. The overlays are also the castle's ground parts: a built one takes the clear
+    finished material, so the part's own colours show through."""
+    key = f"HC{biome}"
+    parts = []
+    for k, part_name in enumerate(CASTLE_PARTS):
+        centre = CASTLE_PART_CENTRES[k]
+        parts.append(obj(f"{key}{part_name}", children=[
+            obj("Look", comps=[model(f"Castle{biome}{part_name}", castShadow=True)]),
+            obj(f"{key}{part_name}Overlay", comps=[model(f"CastleShape{part_name}", "CastleDark")]),
+            obj(f"{key}{part_name}Painter", pos=[centre[0], 0, centre[2] - 1.6], comps=[
+                comp("MeshRenderer", mesh="sphere", material="Painter"),
+            ], scale=[0.4, 0.4, 0.4]),
+        ]))
+    root = f"@{path}"
+    refs = [f"{root}/{key}{p}" for p in CASTLE_PARTS]
+    return obj(name, pos=position, comps=[
+        comp("CastleScript", allParts=refs, damage=[PART_DAMAGE] * len(CASTLE_PARTS),
+             painter=[f"{r}/{key}{p}Painter" for r, p in zip(refs, CASTLE_PARTS)], fillValues=FILL_HEIGHTS,
+             blackTextures=[f"{r}/{key}{p}Overlay" for r, p in zip(refs, CASTLE_PARTS)],
+             groundParts=[f"{r}/{key}{p}Overlay" for r, p in zip(refs, CASTLE_PARTS)], groundMat=BUILT_MATERIAL),
+    ], children=parts)

@@ -1,0 +1,417 @@
+"""Templates shared by the battle scenes: agents, enemies, the six cannon models, forts, gates, portals,
+barricades, effects, screen icons, the loading screens and the battle's manager object with its HUD."""
+
+from palette import BIOME_NAMES
+from scenelib import call, comp, mesh, model, obj
+
+LAYERS = ["Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon", "Ui"]
+# Agents pass through each other; enemies ignore forts, gates and the castle and only meet agents and the
+# cannon's defence line.
+KEPT_PAIRS = {("Agent", "Enemy"), ("Agent", "Gate"), ("Agent", "Fort"), ("Agent", "Castle"), ("Enemy", "Cannon")}
+
+
+def physics_file():
+    """Layers and the layer collision matrix, the same in every battle scene."""
+    ignored = []
+    for i, a in enumerate(LAYERS):
+        for b in LAYERS[i:]:
+            if (a, b) not in KEPT_PAIRS and (b, a) not in KEPT_PAIRS:
+                ignored.append([a, b])
+    return {"settings": {"layers": LAYERS, "ignoreCollisions": ignored}}
+
+
+# Gate formations: clones appear at the first n points of formation k; points are 0.5 m apart, centred
+# on the agent and a little ahead of it, so the clones walk on as one tidy group.
+def _rows(counts, spacing=0.5, ahead=0.45):
+    points = []
+    for r, n in enumerate(counts):
+        for i in range(n):
+            points.append([(i - (n - 1) / 2) * spacing, 0, ahead + r * spacing])
+    return points
+
+
+FORMATIONS = [(2, _rows([2])), (3, _rows([2, 1])), (4, _rows([2, 2])), (6, _rows([3, 3])),
+              (10, _rows([4, 3, 2, 1]))]
+
+MOBS = [("MobBlue", "MobBlue"), ("MobTeal", "MobTeal"), ("MobPurple", "MobPurple")]
+CHAMPIONS = [("ChampionBlue", "ChampBlue"), ("ChampionTeal", "ChampTeal"), ("ChampionPurple", "ChampPurple")]
+
+
+def _agent(name, material, giant):
+    scale = 1.55 if giant else 1.0
+    formations = []
+    for k, (n, points) in enumerate(FORMATIONS):
+        formations.append(obj(f"Formation{n}", children=[
+            obj(f"P{i}", pos=[p[0] * scale, 0, p[2] * scale]) for i, p in enumerate(points)]))
+    return obj(name, layer="Agent", comps=[
+        comp("AiAgent", agentType="GIANT" if giant else "NORMAL", moveSpeed=4.6 if giant else 5.2,
+             canGiantDie=False, body=f"${name}/Body", burstPos=f"${name}/BurstPos",
+             spawnPositions=[f"${name}/Formation{n}" for n, _ in FORMATIONS]),
+        # On from the start: the launch tween moves the agent by teleporting it, and an agent whose launch
+        # a portal cuts short still walks on.
+        comp("NavAgent", speed=5.2, radius=0.36 if giant else 0.24, height=1.6 if giant else 1.0,
+             acceleration=30),
+        comp("SphereCollider", radius=0.55 if giant else 0.36, center=[0, 0.45 * scale, 0]),
+        comp("Rigidbody"),
+    ], children=[
+        obj("Body", scale=[scale, scale, scale], comps=[model("Champion" if giant else "Mob", material,
+                                                              castShadow=True)]),
+        obj("BurstPos", pos=[0, 0.6 * scale, 0]),
+    ] + formations)
+
+
+# Enemies walk a little faster in every biome.
+ENEMY_SPEEDS = [2.3, 2.45, 2.6]
+
+
+def _enemy(biome):
+    name = f"Enemy{biome}"
+    speed = ENEMY_SPEEDS[biome]
+    return obj(name, tag="Enemy", layer="Enemy", rot=[0, 180, 0], comps=[
+        comp("EnemyAgent", moveSpeed=speed, burstPos=f"${name}/BurstPos"),
+        comp("NavAgent", speed=speed, radius=0.24, height=1.0, acceleration=20),
+        # A wide reach: an enemy passing close to the crowd is caught.
+        comp("SphereCollider", radius=0.5, center=[0, 0.45, 0]),
+        comp("Rigidbody"),
+    ], children=[
+        obj("Body", comps=[model("Enemy", "EnemyRed", castShadow=True)]),
+        obj("BurstPos", pos=[0, 0.6, 0]),
+    ])
+
+
+def units_file():
+    templates = [_agent(n, m, False) for n, m in MOBS] + [_agent(n, m, True) for n, m in CHAMPIONS] + \
+        [_enemy(b) for b in range(3)]
+    return {"templates": templates}
+
+
+# Shop order: REGULAR, RAPIDFIRE, SHOTGUN, LUCKYSHOT, BIGBERTHA, TRIPLE.
+CANNONS = [
+    ("CannonRegular", "REGULAR", "CannonGrey", "Barrel", 1, 0.1),
+    ("CannonRapid", "RAPIDFIRE", "CannonRed", "Barrel", 1, 0.06),
+    ("CannonShotgun", "SHOTGUN", "CannonGreen", "ShortBarrel", 3, 0.1),
+    ("CannonLucky", "LUCKYSHOT", "CannonGold", "Barrel", 1, 0.1),
+    ("CannonBigBertha", "BIGBERTHA", "CannonBlack", "BigBarrel", 2, 0.16),
+    ("CannonTriple", "TRIPLE", "CannonBlue", "TripleBarrel", 1, 0.1),
+]
+
+
+def _cannon(name, kind, material, barrel_model, multiply, burst):
+    root = f"${name}"
+    barrel = obj("Barrel", pos=[0, 0.95, 0.95], rot=[-8, 0, 0], comps=[
+        # Listed before the animator: the fire clip's "Play" event flashes the muzzle on every shot.
+        comp("ParticleBurst", count=10, colors=["#fff3b0", "#ffc040", "#ff8a20"], minSpeed=2, maxSpeed=5,
+             direction=[0, 0.15, 1], spreadDegrees=28, gravity=1, lifetime=0.22, size=0.32, endSize=0.05,
+             playOnEnable=False),
+        comp("Animator", clips=[{
+            "name": "Fire", "length": 0.3,
+            "events": [{"time": 0.05, "method": "FireCannon"}, {"time": 0.05, "method": "Play"}],
+            "positionKeys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.06, "value": [0, 0, -0.32]},
+                             {"time": 0.3, "value": [0, 0, 0]}],
+        }], triggers=[{"name": "Fire", "clip": "Fire"}]),
+        comp("AnimationEventScript"),
+        model(barrel_model, material),
+    ], children=[
+        # The code switches the muzzle flash on at the first shot and never off: a one-off burst.
+        obj("FireParticles", active=False, pos=[0, 0, 0.15], comps=[
+            comp("ParticleBurst", count=18, colors=["#fff7c8", "#ffcf4a", "#ff7a1a", "#9a9a9a"], minSpeed=1.5,
+                 maxSpeed=4.5, direction=[0, 0.3, 1], spreadDegrees=40, gravity=-0.5, lifetime=0.5, size=0.4,
+                 endSize=0.1),
+        ]),
+    ])
+    return obj(name, comps=[
+        comp("CannonScript", cannonAnimator=f"{root}/Base/Barrel#Animator", releasePrompt=f"{root}/ReleasePrompt",
+             spawnPoint=f"{root}/SpawnPoint", fireParticles=f"{root}/Base/Barrel/FireParticles",
+             cannonBase=f"{root}/Base#TweenComponent", multiplyValue=multiply, burstValue=burst, cannonType=kind),
+    ], children=[
+        obj("Base", comps=[
+            comp("TweenComponent", id="Rotate90", tweenType="LocalRotate", endValue=[0, 90, 0], duration=0.35,
+                 autoPlay=False),
+            comp("TweenComponent", id="Rotate0", tweenType="LocalRotate", endValue=[0, 0, 0], duration=0.35,
+                 autoPlay=False),
+            model("CannonCarriage", castShadow=True),
+        ], children=[barrel]),
+        obj("SpawnPoint", pos=[0, 0, 1.7]),
+        obj("ReleasePrompt", active=False, pos=[0, 2.6, 0.6], scale=[0.01, 0.01, 0.01], comps=[
+            comp("TweenComponent", id="ScaleUp", tweenType="Scale", endValue=[1, 1, 1], duration=0.35,
+                 ease="OutBack", autoPlay=False),
+        ], children=[
+            obj("Arrow", pos=[0, 0, 0], rot=[180, 0, 0], comps=[mesh("cone", "Prompt")],
+                scale=[0.7, 0.7, 0.7]),
+            obj("Label", pos=[0, 1.1, 0], comps=[
+                comp("TextLabel", text="RELEASE!", pixelHeight=70, color="#ffe14d", outlineColor="#5a3a00"),
+            ]),
+        ]),
+        # Enemies come straight down the field; this line catches them wherever the cannon stands.
+        obj("DefenceLine", tag="Cannon", layer="Cannon", pos=[0, 1, 0], comps=[
+            comp("BoxCollider", isTrigger=True, size=[20, 2, 1.5]),
+        ]),
+    ])
+
+
+def cannons_file():
+    return {"templates": [_cannon(*c) for c in CANNONS]}
+
+
+def _gate(name, panel, top):
+    return obj(name, tag="MultiplierGate", layer="Gate", comps=[
+        comp("BoxCollider", isTrigger=True, size=[3, 3, 0.6], center=[0, 1.5, 0]),
+        comp("GateMultiplier", multiplierValue=2),
+    ], children=[
+        obj("PostL", pos=[-1.6, 1.5, 0], comps=[mesh("cylinder", "GatePost")], scale=[0.26, 1.5, 0.26]),
+        obj("PostR", pos=[1.6, 1.5, 0], comps=[mesh("cylinder", "GatePost")], scale=[0.26, 1.5, 0.26]),
+        obj("Beam", pos=[0, 3.05, 0], comps=[mesh("box", top)], scale=[3.5, 0.32, 0.32]),
+        obj("Panel", pos=[0, 1.5, 0], comps=[mesh("box", panel)], scale=[3, 2.7, 0.06]),
+        obj("Label", pos=[0, 3.9, 0], comps=[
+            comp("TextLabel", text="X2", pixelHeight=78, color="#ffffff", outlineColor="#10305a"),
+        ]),
+    ])
+
+
+def battlefield_file():
+    fort = obj("SpawnFort", tag="SpawnFort", layer="Fort", comps=[
+        comp("BoxCollider", size=[2.5, 4, 2.5], center=[0, 2, 0]),
+        comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.22, 0.05, 0.22], duration=0.25,
+             vibrato=14, autoPlay=False),
+    ], children=[
+        obj("Body", comps=[model("Fort", castShadow=True)]),
+        obj("Label", pos=[0, 6.3, 0], comps=[
+            comp("TextLabel", text="0", pixelHeight=84, color="#ffffff", outlineColor="#5a1010"),
+        ]),
+    ])
+    portal = obj("Portal", tag="Portal", layer="Gate", comps=[
+        comp("BoxCollider", isTrigger=True, size=[2.2, 2.8, 0.6], center=[0, 1.4, 0]),
+        comp("PortalScript"),
+    ], children=[
+        obj("Ring", comps=[model("Portal")]),
+        obj("Label", pos=[0, 3.2, 0], comps=[
+            comp("TextLabel", text="PORTAL", pixelHeight=44, color="#e6d2ff", outlineColor="#2a0a50"),
+        ]),
+    ])
+    portal_exit = obj("PortalExit", comps=[model("PortalExit")])
+    # A barricade is one metre long; scaling it along x sizes both the obstacle and its look.
+    barricade = obj("Barricade", comps=[comp("NavObstacle", size=[1, 2, 1], center=[0, 1, 0])], children=[
+        obj("Look", comps=[model("Barricade", castShadow=True)]),
+    ])
+    boulder = obj("Boulder", comps=[comp("NavObstacle", size=[1.8, 2, 1.6], center=[0, 1, 0])], children=[
+        obj("Look", comps=[model("Boulder", "Barricade", castShadow=True)]),
+    ])
+    gates = [_gate("Gate", "GatePanel", "GateTop"), _gate("GateGold", "GatePanelGold", "GateTopGold")]
+    return {"templates": [fort] + gates + [portal, portal_exit, barricade, boulder]}
+
+
+def _burst(name, **fields):
+    fields.setdefault("destroyWhenDone", True)
+    return obj(name, comps=[comp("ParticleBurst", **fields)])
+
+
+def effects_file():
+    splash = obj("GroundSplash", comps=[comp("SelfDestruct", timer=1.5)], children=[
+        obj("Splat", pos=[0, 0.02, 0], scale=[1.6, 0.01, 1.6], comps=[mesh("cylinder", "Water0")]),
+    ])
+    return {"templates": [
+        _burst("FightSparks", count=14, colors=["#ffffff", "#fff0a0", "#7fb6ff"], minSpeed=2, maxSpeed=5,
+               spreadDegrees=75, gravity=6, lifetime=0.45, size=0.16, endSize=0.03),
+        _burst("FightSparksRed", count=14, colors=["#ffffff", "#ffb0a0", "#ff5a4a"], minSpeed=2, maxSpeed=5,
+               spreadDegrees=75, gravity=6, lifetime=0.45, size=0.16, endSize=0.03),
+        _burst("Pop", count=8, colors=["#ffffff", "#cde3ff"], minSpeed=1, maxSpeed=2.5, spreadDegrees=180,
+               gravity=0, lifetime=0.3, size=0.14, endSize=0.02),
+        _burst("SmokeDust", count=34, colors=["#c9b99a", "#a8977a", "#e0d6c2"], minSpeed=1.5, maxSpeed=4.5,
+               direction=[0, 1, 0], spreadDegrees=85, gravity=0.6, lifetime=1.6, size=0.9, endSize=1.6),
+        _burst("BigBlueExplosive", count=70, colors=["#3d7bff", "#8fc1ff", "#ffffff", "#1fb3a6"], minSpeed=4,
+               maxSpeed=11, spreadDegrees=180, gravity=5, lifetime=1.1, size=0.45, endSize=0.08),
+        _burst("Confetti", count=90, colors=["#ff4d6d", "#ffd23a", "#3d7bff", "#2fb35a", "#b15cff", "#ffffff"],
+               minSpeed=6, maxSpeed=12, spreadDegrees=45, gravity=6, lifetime=2.6, size=0.22, endSize=0.18),
+        splash,
+    ]}
+
+
+def ui_rect(ax, ay, ox, oy, w, h, px=0.5, py=0.5):
+    return comp("UiRect", anchorX=ax, anchorY=ay, offsetX=ox, offsetY=oy, width=w, height=h, pivotX=px, pivotY=py)
+
+
+def ui_image(color, shape="Rectangle", **extra):
+    extra.setdefault("raycastTarget", False)
+    return comp("Image", color=color, shape=shape, **extra)
+
+
+def ui_text(text, size, color="#ffffff", align="Center", outline="#00000099", outline_width=3):
+    return comp("Text", text=text, fontSize=size, color=color, alignment=align, outlineColor=outline,
+                outlineWidth=outline_width)
+
+
+def ui_file():
+    coin = obj("CoinIcon", comps=[ui_image("#ffcc33", "Coin", width=70, height=70)])
+    diamond = obj("DiamondIcon", comps=[ui_image("#5fe3ff", "Diamond", width=70, height=70)])
+    loading = obj("LoadingScreens", comps=[comp("Canvas", sortOrder=10)], children=[
+        # The first scene after a launch shows this one; every later scene shows the short one.
+        obj("LoadingBg", active=False, children=[
+            obj("LoadingScreen", comps=[ui_rect(0.5, 0.5, 0, 0, 3400, 3400),
+                                        ui_image("#1d2b53", raycastTarget=True)]),
+            obj("Title", comps=[ui_rect(0.5, 0.62, 0, 0, 1000, 220),
+                                ui_text("FORTFALL", 170, "#ffd23a", outline="#5a3a00", outline_width=8)]),
+            obj("Tagline", comps=[ui_rect(0.5, 0.53, 0, 0, 1000, 90),
+                                  ui_text("Fire. Multiply. Storm the castle!", 54)]),
+            obj("BarBack", comps=[ui_rect(0.5, 0.36, 0, 0, 720, 64), ui_image("#00000080", "RoundedRectangle",
+                                                                          cornerRadius=32)]),
+            obj("LoadingFill", comps=[ui_rect(0.5, 0.36, 0, 0, 690, 40),
+                                      ui_image("#ffd23a", "RoundedRectangle", cornerRadius=20, fillAmount=0,
+                                             fillMethod="Horizontal")]),
+        ]),
+        obj("ShortLoading", active=False, comps=[ui_rect(0.5, 0.5, 0, 0, 3400, 3400),
+                                                 ui_image("#1d2b53", raycastTarget=True)], children=[
+            obj("Caption", comps=[ui_rect(0.5, 0.52, 0, 0, 800, 100), ui_text("LOADING", 72, "#ffd23a")]),
+            obj("ShortFill", comps=[ui_rect(0.5, 0.46, 0, 0, 600, 34),
+                                    ui_image("#ffd23a", "RoundedRectangle", cornerRadius=17, fillAmount=0,
+                                           fillMethod="Horizontal")]),
+        ]),
+    ])
+    return {"templates": [coin, diamond, loading]}
+
+
+LOADING_REFS = {
+    "loadingBg": "@Loading/LoadingBg",
+    "loadingScreen": "@Loading/LoadingBg/LoadingScreen",
+    "loadingFillBar": "@Loading/LoadingBg/LoadingFill",
+    "shortLoadingScreen": "@Loading/ShortLoading",
+    "shortLoadingFillBar": "@Loading/ShortLoading/ShortFill",
+}
+
+# Every name the game plays or stops; each plays the synthesised clip of the same name.
+SOUNDS = [("Background", 0.45, True, 0), ("Click", 0.7, False, 64), ("PlayButton", 0.8, False, 64),
+          ("CannonFire", 0.5, False, 160), ("CannonGiantFire", 0.85, False, 96), ("FortCapture", 0.85, False, 48),
+          ("CoinReward", 0.7, False, 96), ("CoinCollectImpact", 0.7, False, 96), ("DestroyCastle", 0.8, False, 48),
+          ("CastleBlast", 0.9, False, 48), ("Countdown", 0.85, False, 32), ("Win", 0.9, False, 16),
+          ("Lose", 0.9, False, 16), ("Attack", 0.6, False, 128), ("CoinCounter", 0.6, False, 128),
+          ("Arrow", 0.6, False, 128)]
+
+
+def audio_manager(owner):
+    """The sound manager component and its three direct sources (children named below) for `owner`."""
+    sounds = [{"name": n, "clip": n, "volume": v, "loop": loop, "prirority": p} for n, v, loop, p in SOUNDS]
+    component = comp("AudioManager", diamondClip=f"{owner}/DiamondSound", burstSound=f"{owner}/FightBurstSound",
+                     coinCollect=f"{owner}/CoinCollectSound", sounds=sounds)
+    sources = [obj("DiamondSound", comps=[comp("AudioSource", clip="Diamond", volume=0.6, priority=140)]),
+               obj("FightBurstSound", comps=[comp("AudioSource", clip="FightBurst", volume=0.55, priority=150)]),
+               obj("CoinCollectSound", comps=[comp("AudioSource", clip="CoinCollect", volume=0.6, priority=140)])]
+    return component, sources
+
+
+def ui_button(name, label, color, anchor, offset, size, calls, font=64):
+    return obj(name, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
+                            ui_image(color, "RoundedRectangle", cornerRadius=44, raycastTarget=True),
+                            comp("Button", onClick=calls)], children=[
+        obj("Label", comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
+                            ui_text(label, font, outline="#00000066")]),
+    ])
+
+
+def ui_counter(name, icon_shape, icon_color, right):
+    # Screen-anchored: x offsets are measured from the left or the right edge.
+    sign = -1 if right else 1
+    ax = 1 if right else 0
+    left = 36 if not right else -36 - 320
+    pivot_name = "DiamondPivot" if icon_shape == "Diamond" else "CoinPivot"
+    return obj(name, comps=[ui_rect(ax, 1, sign * 36, -36, 320, 112, 1 if right else 0, 1),
+                            ui_image("#00000066", "RoundedRectangle", cornerRadius=46)], children=[
+        obj("Icon", comps=[ui_rect(ax, 1, left + 62, -92, 84, 84), ui_image(icon_color, icon_shape)],
+            children=[obj(pivot_name)]),
+        obj("Value", comps=[ui_rect(ax, 1, left + 118, -92, 190, 84, 0, 0.5), ui_text("0", 64, align="Left")]),
+    ])
+
+
+def _countdown(name, label, color):
+    return obj(name, active=False, comps=[
+        ui_rect(0.5, 0.6, 0, 0, 380, 380), ui_image(color, "Circle"),
+        comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.35, 0.35, 0], duration=0.45),
+    ], children=[obj("Text", comps=[ui_rect(0.5, 0.6, 0, 0, 380, 380), ui_text(label, 200 if len(label) < 2 else 130,
+                                                                         outline="#00000080", outline_width=6)])])
+
+
+def _panel(name, title, title_color, body):
+    backdrop = [ui_rect(0.5, 0.5, 0, 0, 3400, 3400), ui_image("#0b1530b4", raycastTarget=True)]
+    return obj(name, active=False, comps=backdrop,
+               children=[
+                   obj("Card", comps=[ui_rect(0.5, 0.5, 0, 0, 860, 980),
+                                      ui_image("#fdf6e3", "RoundedRectangle", cornerRadius=60)]),
+                   obj("Title", comps=[ui_rect(0.5, 0.5, 0, 370, 820, 130),
+                                       ui_text(title, 104, title_color, outline="#ffffff", outline_width=4)]),
+               ] + body)
+
+
+def battle_managers_file():
+    """The battle's managers on one object: game flow, cannon, enemies, screens, sound, cameras, effects,
+    reward flights, and the HUD canvas the screen manager drives. The scene fills in its own references
+    (levels, cannons, cameras, castle) with "set"."""
+    me = "$BattleManagers"
+    hud = f"{me}/HUD"
+    ui = f"{me}#UiManager"
+    audio = f"{me}#AudioManager"
+    click = call(audio, "ClickSound")
+    win_body = [
+        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 170, 120, 120), ui_image("#ffcc33", "Coin")]),
+        obj("CoinsWon", comps=[ui_rect(0.5, 0.5, 60, 170, 300, 120), ui_text("0", 96, "#2b2f45", "Left", "#ffffff")]),
+        obj("DiamondsIcon", comps=[ui_rect(0.5, 0.5, -150, 20, 120, 120), ui_image("#3fc8f0", "Diamond")]),
+        obj("DiamondsWon", comps=[ui_rect(0.5, 0.5, 60, 20, 300, 120), ui_text("0", 96, "#2b2f45", "Left", "#ffffff")]),
+        ui_button("HomeButton", "HOME", "#3d7bff", (0.5, 0.5), (-200, -330), (340, 150),
+                  [click, call(ui, "LoadLevel", 0)]),
+        ui_button("NextButton", "NEXT", "#2fb35a", (0.5, 0.5), (200, -330), (340, 150),
+                  [click, call(ui, "ContinueLevel")]),
+    ]
+    fail_body = [
+        obj("Reason", comps=[ui_rect(0.5, 0.5, 0, 120, 760, 200),
+                             ui_text("An enemy reached\nyour cannon", 64, "#2b2f45", outline="#ffffff")]),
+        ui_button("RetryButton", "RETRY", "#e8553c", (0.5, 0.5), (200, -330), (340, 150),
+                  [click, call(ui, "RestartLevel")]),
+        ui_button("HomeButton", "HOME", "#3d7bff", (0.5, 0.5), (-200, -330), (340, 150),
+                  [click, call(ui, "LoadLevel", 0)]),
+    ]
+    hud_canvas = obj("HUD", comps=[comp("Canvas", sortOrder=0)], children=[
+        ui_counter("CoinCounter", "Coin", "#ffcc33", False),
+        ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
+        obj("CastleStrength", comps=[ui_rect(0.5, 1, 0, -176, 560, 74, 0.5, 1),
+                                     ui_image("#00000080", "RoundedRectangle", cornerRadius=37)], children=[
+            obj("Fill", comps=[ui_rect(0.5, 1, 0, -213, 530, 46),
+                               ui_image("#e8453c", "RoundedRectangle", cornerRadius=23, fillMethod="Horizontal")]),
+            obj("Value", comps=[ui_rect(0.5, 1, 0, -213, 530, 60), ui_text("100", 44)]),
+            obj("Caption", comps=[ui_rect(0.5, 1, 0, -280, 530, 50), ui_text("ENEMY CASTLE", 34)]),
+        ]),
+        # Placed on the cannon's screen point every frame by the screen manager.
+        obj("CannonBar", children=[
+            obj("Back", comps=[ui_image("#00000099", "RoundedRectangle", width=270, height=44, cornerRadius=22)]),
+            obj("Fill", comps=[ui_image("#ffd23a", "RoundedRectangle", width=252, height=28, cornerRadius=14,
+                                      fillAmount=0, fillMethod="Horizontal")]),
+        ]),
+        _countdown("Count3", "3", "#3d7bff"),
+        _countdown("Count2", "2", "#1fb3a6"),
+        _countdown("Count1", "1", "#8d5cf2"),
+        _countdown("CountGo", "GO!", "#ff9f1a"),
+        _panel("WinPanel", "VICTORY!", "#2fb35a", win_body),
+        _panel("FailPanel", "DEFEAT", "#e8453c", fail_body),
+    ])
+    audio_comp, sources = audio_manager(me)
+    components = [
+        comp("GameManager", gameState="IDLE", testMode=False),
+        comp("StageManager"),
+        comp("PlayerController", mobs=[f"${n}" for n, _ in MOBS], champions=[f"${n}" for n, _ in CHAMPIONS],
+             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=8, orgFireDelay=0.2),
+        comp("EnemyManager", enemyTemplate="$Enemy0", spawnDelay=3, timer=1, timerVal=1),
+        comp("UiManager", coinText=[f"{hud}/CoinCounter/Value"], diamondText=[f"{hud}/DiamondCounter/Value"],
+             winPanel=f"{hud}/WinPanel", failPanel=f"{hud}/FailPanel", coinsWinScreen=f"{hud}/WinPanel/CoinsWon",
+             diamondsWinScreen=f"{hud}/WinPanel/DiamondsWon", coinImg=f"{hud}/WinPanel/CoinsIcon",
+             cannonBar=f"{hud}/CannonBar", barOffset=[0, 0, -1.6], cannonFillBar=f"{hud}/CannonBar/Fill",
+             diamondPivot=f"{hud}/DiamondCounter/Icon/DiamondPivot", coinPivot=f"{hud}/CoinCounter/Icon/CoinPivot",
+             countdowns=[f"{hud}/Count3", f"{hud}/Count2", f"{hud}/Count1", f"{hud}/CountGo"],
+             castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
+             parentCanvas=hud, levelNames=BIOME_NAMES),
+        audio_comp,
+        comp("CameraManager"),
+        comp("ParticleManager", bigBlueExplosive="$BigBlueExplosive", smokeDust="$SmokeDust",
+             groundSplash="$GroundSplash", burstBlue="$FightSparks", burstRed="$FightSparksRed", pop="$Pop",
+             fortSmoke="$SmokeDust", castleDestruction="$BigBlueExplosive"),
+        comp("CoinAnimation", parentCanvas=hud, CoinBar=f"{hud}/CoinCounter", coinTemplate="$CoinIcon",
+             diamondTemplate="$DiamondIcon"),
+        # The first enemy wave: nothing in the code starts the spawner.
+        comp("StartEvent", delay=1.5, calls=[call(f"{me}#EnemyManager", "StartSpawner")]),
+    ]
+    return {"templates": [obj("BattleManagers", comps=components, children=[hud_canvas] + sources)]}
