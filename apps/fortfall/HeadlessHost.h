@@ -3,13 +3,22 @@
 
 #include "GameLoop.h"
 #include "WindowHost.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 
 namespace fortfall::app {
 
 class HeadlessHost : public FrameHost {
 public:
-    explicit HeadlessHost(const Options& o) : _options(o), _frame(1.0 / o.fps) {}
-    bool PumpEvents(ff::InputState&) override { return true; }
+    explicit HeadlessHost(const Options& o) : _options(o), _frame(1.0 / o.fps) {
+        // The screen a headless run stands for: --input coordinates, the canvas and the camera all use it.
+        ff::Camera::SetScreenSize(o.width, o.height);
+        ff::Canvas::SetScreenSize(o.width, o.height);
+    }
+    bool PumpEvents(ff::InputState& input) override {
+        input.SetWindowSize(_options.width, _options.height);
+        return true;
+    }
     double FrameSeconds() override { return _frame; }
     bool Screenshot(const std::string& path, std::string& error) override { return HeadlessScreenshot(_options, path, error); }
 
