@@ -1,6 +1,7 @@
 #include "engine/platform/Runtime.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ActiveSwitch.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,7 @@ namespace ff {
 void RegisterEngineComponents() {
     auto& r = ComponentRegistry::Get();
     r.Register<StartEvent>();
+    r.Register<ActiveSwitch>();
     r.Register<Paintable>();
     RegisterPhysicsComponents();
     RegisterNavComponents();

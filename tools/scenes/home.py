@@ -21,15 +21,25 @@ def _ui():
         tick = obj("Tick", active=False, comps=[ui_rect(0.5, 0.71, x, 0, 80, 80), ui_image("#2fb35a", "Tick")])
         ticks.append(obj(f"Slot{i}", comps=[ui_rect(0.5, 0.71, x, 0, 96, 96), ui_image("#00000055", "Circle")],
                          children=[tick]))
+    def swap(this, other):
+        # The game keeps the setting it read at the scene's start; the button swaps itself for its twin.
+        return [comp("ActiveSwitch", show=[f"@HomeUi/{other}"], hide=[f"@HomeUi/{this}"])]
+
+    def switch(this):
+        return call(f"@HomeUi/{this}#ActiveSwitch", "Apply")
+
     settings = [
         ui_button("SoundOn", "SOUND ON", "#3d7bff", (1, 1), (-36 - 150, -200), (300, 96),
-                [call(audio, "Mute"), call(ui, "CheckSettings")], font=40),
+                  [call(audio, "Mute"), switch("SoundOn")], font=40, extra=swap("SoundOn", "SoundOff")),
         ui_button("SoundOff", "SOUND OFF", "#7b8494", (1, 1), (-36 - 150, -200), (300, 96),
-                [call(audio, "UnMute"), call(audio, "ClickSound"), call(ui, "CheckSettings")], font=40),
+                  [call(audio, "UnMute"), call(audio, "ClickSound"), switch("SoundOff")], font=40,
+                  extra=swap("SoundOff", "SoundOn")),
         ui_button("VibrationOn", "VIBRATE ON", "#3d7bff", (1, 1), (-36 - 150, -310), (300, 96),
-                [call(audio, "ClickSound"), call(audio, "VibrationToggleOff"), call(ui, "CheckSettings")], font=40),
+                  [call(audio, "ClickSound"), call(audio, "VibrationToggleOff"), switch("VibrationOn")], font=40,
+                  extra=swap("VibrationOn", "VibrationOff")),
         ui_button("VibrationOff", "VIBRATE OFF", "#7b8494", (1, 1), (-36 - 150, -310), (300, 96),
-                [call(audio, "ClickSound"), call(audio, "VibrationToggleOn"), call(ui, "CheckSettings")], font=40),
+                  [call(audio, "ClickSound"), call(audio, "VibrationToggleOn"), switch("VibrationOff")], font=40,
+                  extra=swap("VibrationOff", "VibrationOn")),
     ]
     return obj("HomeUi", comps=[comp("Canvas", sortOrder=0)], children=[
         ui_counter("CoinCounter", "Coin", "#ffcc33", False),
