@@ -24,10 +24,22 @@ test: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@scripts/run-tests build/asan
 
+# The performance figures (README, "Performance"): benchmarks and the headless app, release build.
 bench: deps
 	@cmake --preset release -DFORTFALL_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@scripts/bench
+
+# Endurance: 200 levels in a row by the bot in the sanitizer build, on one save (long; not part of test).
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target fortfall
+	@scripts/soak
+
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target fortfall
+	@scripts/soak
 
 check-scenes: build
 	@build/dev/fortfall --check-scenes

@@ -103,6 +103,17 @@ void Autoplay::Step(ff::InputState& input) {
         return;
     }
     _winSeenAt = -1.0;
+    if (ui && ui->failPanel && ui->failPanel->activeInHierarchy()) {
+        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+        // A lost level: take a breath, then try again.
+        if (_failSeenAt < 0.0) _failSeenAt = ff::Time::unscaledTime();
+        if (ff::Time::unscaledTime() - _failSeenAt >= 3.0 && PressButton("RestartLevel", 0, true)) {
+            _waitFrames = 120;
+            _failSeenAt = -1.0;
+        }
+        return;
+    }
+    _failSeenAt = -1.0;
     PlayerController* pc = PlayerController::instance;
     GameManager* gm = GameManager::instance;
     if (!pc || !pc->cannon || !gm) return;

@@ -1,6 +1,7 @@
 // The autoplay bot: plays as a person would. It holds the finger, slides the cannon toward the best
 // multiplier gate ahead (else toward the nearest standing fort), lifts the finger for a frame when the
-// champion charge is full, presses play on the home screen and the way home on the win panel.
+// champion charge is full, presses play on the home screen, the way home on the win panel and retry on
+// the fail panel.
 #pragma once
 
 #include "engine/input/Input.h"
@@ -21,6 +22,7 @@ private:
     int _waitFrames = 0;
     int _buttonsPressed = 0;
     double _winSeenAt = -1.0;
+    double _failSeenAt = -1.0;
 };
 
 }  // namespace fortfall::app

@@ -26,7 +26,24 @@
 namespace fortfall::app {
 namespace {
 
+// Taken while the program is being set up, before main(): the closest the process gets to its own start.
+const auto g_processStart = std::chrono::steady_clock::now();
+
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -78,6 +95,17 @@ int RunGame(const Options& o, FrameHost& host) {
     ff::Engine& engine = ff::Engine::Get();
     if (!engine.LoadSceneNow(o.scene)) return 3;  // the loader wrote the error line
 
+    std::ofstream stats;
+    if (!o.statsFile.empty()) {
+        stats.open(o.statsFile, std::ios::app);
+        if (!stats) {
+            ff::Log::Error("--stats: cannot write " + o.statsFile);
+            return 2;
+        }
+    }
+    int levelsFinished = 0;
+    double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
+
     ff::InputState& input = ff::GlobalInput();
     Autoplay bot;
     double outcomeAt = -1.0;
@@ -91,6 +119,9 @@ int RunGame(const Options& o, FrameHost& host) {
         engine.Tick(host.FrameSeconds());
         host.Present();
         ++report.frames;
+        if (report.frames == 1) {
+            report.startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+        }
 
         if (!o.screenshotFile.empty() && o.frames > 0 && report.frames == o.frames && !screenshotTaken) {
             if (!host.Screenshot(o.screenshotFile, error)) {
@@ -100,6 +131,15 @@ int RunGame(const Options& o, FrameHost& host) {
             screenshotTaken = true;
         }
         UiManager* ui = UiManager::instance;
+        if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
+            levelOutcomeLoad = ff::Time::S().levelLoadTime;
+            ++levelsFinished;
+            if (stats.is_open()) {
+                stats << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
+                      << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << std::endl;
+            }
+        }
+        if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) break;
         if (ui && report.outcome == "none") {
             if (PanelShown(ui->winPanel)) report.outcome = "win";
             else if (PanelShown(ui->failPanel)) report.outcome = "fail";

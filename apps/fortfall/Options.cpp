@@ -51,6 +51,8 @@ Window:
 Tools:
   --check-scenes        load every scene of the manifest and report all errors
   --assets DIR          folder holding scenes/ and fonts/ (default: the built-in asset folder)
+  --stats FILE          append one line per finished level: its number, outcome, game time and memory
+  --levels N            stop once N levels have been won or lost
   --verbose             echo the debug log to standard error
   --help                print this text
 )";
@@ -125,6 +127,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = need(i, a);
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.frames) || o.frames < 1) return bad(a, *v, "a number of frames (1 or more)");
+        } else if (a == "--stats") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            o.statsFile = std::string(*v);
+        } else if (a == "--levels") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.levels) || o.levels < 1) return bad(a, *v, "a number of levels (1 or more)");
         } else if (a == "--assets") {
             auto v = need(i, a);
             if (!v) return std::nullopt;

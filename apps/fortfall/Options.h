@@ -28,6 +28,8 @@ struct Options {
     int frames = -1;  // screenshot after this many frames
     bool verbose = false;
     std::string assetDir;
+    std::string statsFile;  // one line per finished level (soak runs)
+    int levels = -1;        // stop once this many levels have finished
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error` to one clear line.

@@ -14,6 +14,7 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     j["frames"] = r.frames;
     j["gameSeconds"] = r.gameSeconds;
     j["wallSeconds"] = r.wallSeconds;
+    j["startupMs"] = r.startupMs;
     j["outcome"] = r.outcome;
     j["coins"] = r.coins;
     j["diamonds"] = r.diamonds;

@@ -14,6 +14,7 @@ struct RunReport {
     long long frames = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
+    double startupMs = 0;  // from main() to the end of the first frame
     std::string outcome = "none";
     int coins = 0;
     int diamonds = 0;
