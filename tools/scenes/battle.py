@@ -206,7 +206,9 @@ def battle_scene(biome):
     ])
     return {
         "include": INCLUDES,
-        "settings": dict(SKY[biome]),
+        # The biggest measured crowd is about 150 units plus a wave of enemies: 1024 path agents leave a wide
+        # margin and keep the crowd's per-frame bookkeeping small.
+        "settings": dict(SKY[biome], crowdCapacity=1024),
         "objects": [managers, obj("Loading", instance="LoadingScreens"), obj("Agents"), obj("Enemies"),
                     obj("Cannons", children=cannons), obj("Cameras", children=cameras), main_camera] + levels + [
             level_castle(biome, castle_name, castle_name, [0, 0, CASTLE_REST_Z]),
