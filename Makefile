@@ -36,11 +36,6 @@ soak: deps
 	@cmake --build --preset asan -j $(JOBS) --target fortfall
 	@scripts/soak
 
-soak: deps
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS) --target fortfall
-	@scripts/soak
-
 check-scenes: build
 	@build/dev/fortfall --check-scenes
 

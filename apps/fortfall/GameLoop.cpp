@@ -50,8 +50,11 @@ long ResidentKb() {
 int RunGame(const Options& o, FrameHost& host) {
     auto wallStart = std::chrono::steady_clock::now();
     RunReport report;
-    int logSink = ff::Log::AddSink([&report](ff::LogLevel level, std::string_view line) {
-        if (level == ff::LogLevel::Info) report.log.emplace_back(line);
+    // The debug log is kept for the report only: a run without one (a soak of hours) must not hold every
+    // line it ever logged.
+    const bool keepLog = !o.reportFile.empty();
+    int logSink = ff::Log::AddSink([&report, keepLog](ff::LogLevel level, std::string_view line) {
+        if (keepLog && level == ff::LogLevel::Info) report.log.emplace_back(line);
     });
     struct SinkGuard {
         int id;

@@ -459,9 +459,10 @@ void ContactWorld::BuildGrid() {
     _bucketEntries.resize(_cellRefs.size());
     for (std::size_t k = _cellRefs.size(); k-- > 0;) {
         const CellRef& ref = _cellRefs[k];
-        const Aabb& bounds = _active[ref.active].bounds;
-        _bucketEntries[--_bucketStart[ref.bucket]] = {ref.key,      bounds.min.x, bounds.max.x,
-                                                      bounds.min.z, bounds.max.z, ref.active};
+        const ActiveBody& body = _active[ref.active];
+        const Aabb& bounds = body.bounds;
+        _bucketEntries[--_bucketStart[ref.bucket]] = {ref.key,      bounds.min.x, bounds.max.x, bounds.min.z,
+                                                      bounds.max.z, ref.active,   body.layerBit};
     }
 }
 
@@ -502,10 +503,13 @@ void ContactWorld::FindPairs() {
             }
             Candidate* out = _candidates.data();
             const CellEntry e = _bucketEntries[p];
+            // Layers that never meet are dropped here already (the second pass checks again): in a crowd
+            // most neighbours are on the same side, and each candidate costs two lookups there.
+            const std::uint32_t row = _active[e.active].layerRow;
             for (std::uint32_t q = p + 1; q < end; ++q) {
                 const CellEntry& f = _bucketEntries[q];
-                const bool near = (e.key == f.key) & (e.minX <= f.maxX) & (f.minX <= e.maxX) &
-                                  (e.minZ <= f.maxZ) & (f.minZ <= e.maxZ);
+                const bool near = (e.key == f.key) & ((row & f.layerBit) != 0) & (e.minX <= f.maxX) &
+                                  (f.minX <= e.maxX) & (e.minZ <= f.maxZ) & (f.minZ <= e.maxZ);
                 out[n] = {e.key, e.active, f.active};
                 n += near;
             }

@@ -151,6 +151,7 @@ private:
         std::uint64_t key;
         float minX, maxX, minZ, maxZ;
         std::uint32_t active;
+        std::uint32_t layerBit;  // in what was padding: neighbours on layers that never meet go here
     };
     // Two bodies whose bounds meet in the cell `key`, to be checked further.
     struct Candidate {

@@ -65,7 +65,8 @@ TEST_F(KdTreeSearchOrderTest, ExaminesTheSameNodesInTheSameOrderAndKeepsTheSameA
     ff::GameObject* level = scene->CreateGameObject("Level");
     level->transform().SetPosition(Vec3(3, -1, 20));
     level->transform().SetEulerAngles(Vec3(0, 30, 0));
-    for (Case c : {Case{false, 1}, Case{false, 2}, Case{false, 17}, Case{false, 700}, Case{true, 3}, Case{true, 700}}) {
+    for (Case c : {Case{false, 1}, Case{false, 2}, Case{false, 17}, Case{false, 700}, Case{true, 3},
+                   Case{true, 700}}) {
         Tree tree(c.just2D);
         std::vector<ff::GameObject*> objects;
         for (int i = 0; i < c.points; ++i) {
@@ -81,13 +82,15 @@ TEST_F(KdTreeSearchOrderTest, ExaminesTheSameNodesInTheSameOrderAndKeepsTheSameA
         for (int q = 0; q < 200; ++q) {
             // Positions are read at search time: moving forts without a rebuild changes the answers.
             if (q == 100) {
-                for (size_t k = 0; k < objects.size(); k += 5) objects[k]->transform().SetPosition(Vec3(u(rng), u(rng), u(rng)));
+                for (size_t k = 0; k < objects.size(); k += 5)
+                    objects[k]->transform().SetPosition(Vec3(u(rng), u(rng), u(rng)));
             }
             // A destroyed fort stays in the tree as a node at the origin that answers null.
             if (q == 150 && objects.size() > 1) ff::DestroyImmediate(objects[1]);
             Vec3 at(u(rng), u(rng), u(rng));
             Reference ref(tree, at);
-            ASSERT_EQ(tree.FindClose(at), ref.examined) << "points " << c.points << " 2D " << c.just2D << " query " << q;
+            ASSERT_EQ(tree.FindClose(at), ref.examined)
+                << "points " << c.points << " 2D " << c.just2D << " query " << q;
             length = (length * 99.0f + static_cast<float>(ref.examined.size())) / 100.0f;
             deep = (deep * 99.0f + static_cast<float>(ref.bestLevel)) / 100.0f;
             ASSERT_EQ(tree.FindClosest(at), ref.best);

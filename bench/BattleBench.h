@@ -1,0 +1,464 @@
+// A battle built in code for the benchmarks: a 12 m x 80 m field (the battle scenes' width), four forts at
+// the far end that never fall, the managers the battle code talks to, the battle scene's own mob and enemy
+// templates (or copies built in code in the same shape), and a keeper that holds the number of live units.
+// Mobs leave the cannon end (the cannon's short slide, then the path agent) and march on the nearest fort;
+// enemies leave the forts and march down the field; where they meet they fight through contacts and routines
+// and are removed, as in play. Enemies that reach the near end are taken off by a trigger there instead of
+// failing the level. Runs at a fixed 1/60 s frame.
+#pragma once
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "FramePhases.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/GlobalInput.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Runtime.h"
+#include "engine/prefs/MemoryPreferenceStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/services/HapticsGlobal.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenComponent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/GameComponents.h"
+#include "game/cannon/CannonScript.h"
+#include "game/cannon/PlayerController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/RunStats.h"
+#include "game/flow/StageManager.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/CoinAnimation.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/ui/UiManager.h"
+#include "game/units/AiAgent.h"
+#include "game/units/EnemyManager.h"
+
+namespace fortfall::bench {
+
+constexpr float kFieldHalfWidth = 6.0f;
+constexpr float kFieldLength = 80.0f;
+constexpr float kFortZ = 70.0f;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+#ifndef FORTFALL_ASSET_DIR
+#define FORTFALL_ASSET_DIR "assets"
+#endif
+
+struct BattleOptions {
+    int units = 1000;     // live mobs plus enemies the keeper holds
+    bool meshes = false;  // show forts and the ground, and add a camera (units show as authored)
+    unsigned seed = 1;
+    // The battle scene whose mob and enemy templates, materials and models are used; when it cannot be
+    // loaded, units are built in code in the same shape.
+    std::string unitScene = std::string(FORTFALL_ASSET_DIR) + "/scenes/battle0.json";
+    FramePhases* phases = nullptr;  // attached first, before the scene's own systems
+};
+
+// Takes an enemy off the field where the cannon would stand.
+class FieldEnd : public ff::Component {
+    FF_COMPONENT(FieldEnd)
+public:
+    void OnTriggerEnter(ff::Collider& other) override {
+        ff::GameObject& go = other.gameObject();
+        if (!go.CompareTag("Enemy")) return;
+        if (EnemyManager::instance) EnemyManager::instance->RemoveAgent(&go);
+    }
+};
+
+// Holds the number of live mobs and enemies: what a long battle with gates and waves looks like, held steady
+// so that a frame's cost can be measured for a given crowd.
+class CrowdKeeper : public ff::Component {
+    FF_COMPONENT(CrowdKeeper)
+public:
+    int mobs = 500;
+    int enemies = 500;
+    int perFrame = 10;
+    ff::Ref<ff::GameObject> mobTemplate;
+    ff::Ref<ff::GameObject> enemyTemplate;
+    ff::Ref<ff::GameObject> forts[4];
+    long long spawned = 0;
+
+    void Update() override {
+        PlayerController* pc = PlayerController::instance;
+        StageManager* stages = StageManager::instance;
+        StageInfo* stage = stages ? stages->CurrentStage() : nullptr;
+        if (!pc || !stage) return;
+        for (int n = 0; n < perFrame && static_cast<int>(pc->totalAgents.size()) < mobs; ++n)
+            SpawnMob(*pc, *stages, false);
+        for (int n = 0; n < perFrame && static_cast<int>(stage->enemies.size()) < enemies; ++n)
+            SpawnEnemy(*stages, *stage, kFortZ - 2.0f);
+    }
+
+    // The cannon's shot: the mob slides out of the barrel for 0.2 s, then its path agent takes over.
+    void SpawnMob(PlayerController& pc, StageManager& stages, bool placed, float z = 1.0f) {
+        std::uniform_real_distribution<float> x(-5.0f, 5.0f), jitter(0.0f, 2.0f);
+        ff::GameObject* copy =
+            ff::Instantiate(*mobTemplate, ff::Vec3(x(_rng), 0.0f, z + jitter(_rng)), ff::QuatIdentity());
+        if (!copy) return;
+        if (auto* agent = copy->GetComponent<AiAgent>()) pc.CheckFortDistance(*agent);
+        if (stages.agents) copy->transform().SetParent(stages.agents.Get(), true);
+        ff::Ref<ff::GameObject> ref(copy);
+        if (placed) {
+            if (auto* nav = copy->GetComponent<ff::NavAgent>()) nav->SetEnabled(true);
+        } else {
+            float zTo = copy->transform().position().z + 3.0f;
+            ff::Tweens::MoveZ(copy->transform(), zTo, 0.2f).OnComplete([ref] {
+                if (ref) {
+                    if (auto* nav = ref->GetComponent<ff::NavAgent>()) nav->SetEnabled(true);
+                }
+            });
+        }
+        pc.totalAgents.emplace_back(copy);
+        ++RunStats::agentsFired;
+        RunStats::NoteAlive(static_cast<int>(pc.totalAgents.size()));
+        ++spawned;
+    }
+
+    // A wave member leaving its fort, as the enemy spawner places them.
+    void SpawnEnemy(StageManager& stages, StageInfo& stage, float z) {
+        std::uniform_int_distribution<int> which(0, 3);
+        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+        ff::GameObject* fort = forts[which(_rng)].Get();
+        if (!fort) return;
+        ff::Vec3 at = fort->transform().position();
+        at.z = z;
+        at.x += jitter(_rng);
+        ff::GameObject* enemy = ff::Instantiate(*enemyTemplate, at, enemyTemplate->transform().rotation());
+        if (!enemy) return;
+        if (stages.enemyAgents) enemy->transform().SetParent(stages.enemyAgents.Get(), true);
+        stage.enemies.emplace_back(enemy);
+        ++spawned;
+    }
+
+    void Seed(unsigned seed) { _rng.seed(seed); }
+
+private:
+    std::mt19937 _rng{1};
+};
+
+// The first mob and the enemy of a battle scene file, as its player and enemy spawner name them.
+struct UnitSource {
+    std::unique_ptr<ff::Scene> scene;
+    ff::GameObject* mob = nullptr;
+    ff::GameObject* enemy = nullptr;
+    std::string error;
+
+    explicit UnitSource(const std::string& path) {
+        if (path.empty()) {
+            error = "no scene file given";
+            return;
+        }
+        ff::RegisterEngineComponents();
+        RegisterGameComponents();
+        scene = ff::LoadSceneFile(path, "Units", 1, error);
+        if (!scene) return;
+        auto pc = scene->FindObjectsOfType<PlayerController>(true);
+        auto em = scene->FindObjectsOfType<EnemyManager>(true);
+        if (!pc.empty() && !pc.front()->mobs.empty()) mob = pc.front()->mobs.front().Get();
+        if (!em.empty()) enemy = em.front()->enemyTemplate.Get();
+        if (!mob || !enemy) error = path + ": no mob or enemy template named by its player and enemy spawner";
+    }
+    bool ok() const { return mob && enemy; }
+};
+
+class Battle {
+public:
+    explicit Battle(BattleOptions options) : _options(options), _units(options.unitScene) {
+        ff::Engine::Get().Shutdown();
+        if (options.phases) options.phases->AttachFirst();
+        ff::Prefs::Install(&_prefs);
+        ff::InstallHaptics(nullptr);
+        AudioManager::PlayCounts().clear();
+        RunStats::Reset();
+        ff::GlobalInput() = ff::InputState();
+        auto s = std::make_unique<ff::Scene>("BattleBench", 1);
+        scene = s.get();
+        // The battle scenes' layers and which of them meet; taken from the scene file when it loads.
+        scene->settings.layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon", "Ui"};
+        for (int a = 0; a < 8; ++a) {
+            for (int b = a; b < 8; ++b) {
+                bool keep = (a == 1 && (b == 2 || b == 3 || b == 4 || b == 5)) || (a == 2 && b == 6);
+                if (!keep) scene->settings.ignoredLayerPairs.emplace_back(a, b);
+            }
+        }
+        if (_units.ok()) {
+            // The battle scenes' layers, contact and crowd settings, materials and models.
+            scene->settings = _units.scene->settings;
+        }
+        if (options.meshes) {
+            // Materials of the pieces built here, unless the scene file has its own of that name.
+            auto& m = scene->settings.materials;
+            m.emplace("Ground", ff::MaterialDesc{ff::Color{0.45f, 0.7f, 0.35f, 1}});
+            m.emplace("Fort", ff::MaterialDesc{ff::Color{0.8f, 0.3f, 0.25f, 1}});
+            m.emplace("Mob", ff::MaterialDesc{ff::Color{0.2f, 0.45f, 0.9f, 1}});
+            m.emplace("Enemy", ff::MaterialDesc{ff::Color{0.9f, 0.25f, 0.2f, 1}});
+        }
+        Build();
+        ff::Engine::Get().SetActiveScene(std::move(s));
+        gameManager->gameState = GameState::PLAYING;
+    }
+    ~Battle() {
+        ff::Engine::Get().Shutdown();
+        ff::Prefs::Install(nullptr);
+    }
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    void Frame() {
+        ff::Engine::Get().Tick(kFrameSeconds);
+        ff::GlobalInput().BeginFrame();
+    }
+
+    // The crowd at full strength at once, mobs on the near half and enemies on the far half of the field.
+    void Populate() {
+        Frame();  // managers start
+        std::uniform_real_distribution<float> nearHalf(2.0f, 30.0f), farHalf(40.0f, kFortZ - 2.0f);
+        StageInfo* stage = stages->CurrentStage();
+        for (int i = 0; i < keeper->mobs; ++i) keeper->SpawnMob(*player, *stages, true, nearHalf(_rng));
+        for (int i = 0; i < keeper->enemies; ++i) keeper->SpawnEnemy(*stages, *stage, farHalf(_rng));
+    }
+
+    // The scene file the units came from (never awake: only copied from), or null.
+    ff::Scene* UnitScene() const { return _units.ok() ? _units.scene.get() : nullptr; }
+    // Where the units came from, for the benchmark's output.
+    std::string UnitsFrom() const {
+        return _units.ok() ? _options.unitScene : "built in code (" + _units.error + ")";
+    }
+
+    int LiveMobs() const { return static_cast<int>(player->totalAgents.size()); }
+    int LiveEnemies() const {
+        StageInfo* stage = stages->CurrentStage();
+        return stage ? static_cast<int>(stage->enemies.size()) : 0;
+    }
+
+    ff::Scene* scene = nullptr;
+    GameManager* gameManager = nullptr;
+    StageManager* stages = nullptr;
+    PlayerController* player = nullptr;
+    CrowdKeeper* keeper = nullptr;
+    ff::GameObject* forts[4] = {};
+
+private:
+    ff::GameObject* Make(const char* name, ff::Transform* parent = nullptr) {
+        return scene->CreateGameObject(name, parent);
+    }
+    int Layer(const char* name) const { return std::max(0, scene->settings.LayerIndex(name)); }
+    ff::GameObject* Template(const char* name, ff::Transform* parent = nullptr) {
+        return scene->CreateTemplateObject(name, parent);
+    }
+
+    void Show(ff::GameObject* go, const char* mesh, const char* material, ff::Vec3 scale = ff::Vec3(1.0f)) {
+        if (!_options.meshes) return;
+        auto* r = go->AddComponent<ff::MeshRenderer>();
+        r->mesh = mesh;
+        r->material = material;
+        r->castShadow = true;
+        go->transform().SetLocalScale(scale);
+    }
+
+    ff::GameObject* MakeFort(const char* name, ff::Vec3 at, ff::Transform* level) {
+        ff::GameObject* fort = Make(name, level);
+        fort->SetTag("SpawnFort");
+        fort->SetLayer(Layer("Fort"));
+        fort->transform().SetPosition(at);
+        fort->AddComponent<ff::BoxCollider>()->size = ff::Vec3(2, 3, 2);
+        Make("Label", &fort->transform())->AddComponent<ff::Text>();
+        auto* shake = fort->AddComponent<ff::TweenComponent>();
+        shake->id = "Shake";
+        shake->type = ff::TweenType::ShakePosition;
+        shake->duration = 0.2f;
+        shake->autoPlay = false;
+        Show(Make("Tower", &fort->transform()), "cylinder", "Fort", ff::Vec3(2, 3, 2));
+        return fort;
+    }
+
+    // The mob as the battle scenes shape it: a body, a burst point and the formation points gates use.
+    ff::GameObject* MakeMobTemplate() {
+        ff::GameObject* t = Template("Mob");
+        t->SetLayer(Layer("Agent"));
+        auto* agent = t->AddComponent<AiAgent>();
+        agent->agentType = AgentType::NORMAL;
+        agent->moveSpeed = 5.0f;
+        auto* nav = t->AddComponent<ff::NavAgent>();
+        nav->radius = 0.2f;
+        nav->SetEnabled(false);
+        t->AddComponent<ff::SphereCollider>()->radius = 0.3f;
+        t->AddComponent<ff::Rigidbody>();
+        agent->body = Template("Body", &t->transform());
+        Show(agent->body.Get(), "capsule", "Mob", ff::Vec3(0.4f, 0.5f, 0.4f));
+        agent->burstPos = Template("BurstPos", &t->transform());
+        int sizes[] = {2, 3, 4, 6, 10};
+        for (int k = 0; k < 5; ++k) {
+            ff::GameObject* f = Template("Formation", &t->transform());
+            for (int i = 0; i < sizes[k]; ++i) {
+                ff::GameObject* p = Template("P", &f->transform());
+                p->transform().SetLocalPosition(
+                    ff::Vec3(0.5f * static_cast<float>(i % 4) - 0.75f, 0, 0.5f * static_cast<float>(i / 4)));
+            }
+            agent->spawnPositions.emplace_back(f);
+        }
+        return t;
+    }
+
+    ff::GameObject* MakeEnemyTemplate() {
+        ff::GameObject* t = Template("Enemy");
+        t->SetTag("Enemy");
+        t->SetLayer(Layer("Enemy"));
+        t->AddComponent<EnemyAgent>()->moveSpeed = 2.0f;
+        t->AddComponent<ff::NavAgent>()->radius = 0.2f;
+        t->AddComponent<ff::SphereCollider>()->radius = 0.3f;
+        t->AddComponent<ff::Rigidbody>();
+        Show(Template("Body", &t->transform()), "capsule", "Enemy", ff::Vec3(0.4f, 0.5f, 0.4f));
+        return t;
+    }
+
+    void Build() {
+        ff::GameObject* managers = Make("Managers");
+        gameManager = managers->AddComponent<GameManager>();
+        ff::GameObject* ground = Make("Ground");
+        ground->transform().SetPosition(ff::Vec3(0, -0.5f, kFieldLength * 0.5f - 2.0f));
+        ground->AddComponent<ff::NavSurface>()->size = ff::Vec3(2.0f * kFieldHalfWidth, 1, kFieldLength);
+        Show(Make("Turf", &ground->transform()), "box", "Ground",
+             ff::Vec3(2.0f * kFieldHalfWidth, 1, kFieldLength));
+
+        ff::GameObject* level = Make("Level0");
+        ff::GameObject* agents = Make("Agents");
+        ff::GameObject* enemies = Make("Enemies");
+        const float fortX[4] = {-4.5f, -1.5f, 1.5f, 4.5f};
+        const char* fortNames[4] = {"Fort0", "Fort1", "Fort2", "Fort3"};
+        for (int k = 0; k < 4; ++k)
+            forts[k] = MakeFort(fortNames[k], ff::Vec3(fortX[k], 0, kFortZ), &level->transform());
+        ff::GameObject* next = Make("CannonPos1", &level->transform());
+        next->transform().SetPosition(ff::Vec3(0, 0, 45));
+
+        stages = managers->AddComponent<StageManager>();
+        stages->agents = &agents->transform();
+        stages->enemyAgents = &enemies->transform();
+        stages->allLevels.emplace_back(level);
+        LevelInfo li;
+        StageInfo st;
+        for (auto* f : forts) st.spawnFort.emplace_back(&f->transform());
+        // Forts that never fall: the battle goes on for as long as it is measured.
+        st.fortPower = {1 << 30, 1 << 30, 1 << 30, 1 << 30};
+        st.isCleared = {false, false, false, false};
+        st.enemyAmount = {0, 0, 0, 0};
+        st.cannonPos = &next->transform();
+        st.stageObstacles = Make("Obstacles0", &level->transform());
+        st.isLast = true;
+        li.stageInfo.push_back(std::move(st));
+        stages->levelInfo.push_back(std::move(li));
+
+        ff::GameObject* cannon = Make("Cannon");
+        cannon->SetActive(false);
+        auto* cannonScript = cannon->AddComponent<CannonScript>();
+        ff::GameObject* spawn = Make("SpawnPoint", &cannon->transform());
+        spawn->transform().SetLocalPosition(ff::Vec3(0, 0, 1));
+        cannonScript->spawnPoint = &spawn->transform();
+        ff::GameObject* prompt = Make("ReleasePrompt", &cannon->transform());
+        prompt->SetActive(false);
+        cannonScript->releasePrompt = prompt;
+        ff::GameObject* muzzle = Make("Muzzle", &cannon->transform());
+        muzzle->SetActive(false);
+        cannonScript->fireParticles = muzzle;
+
+        ff::GameObject* end = Make("FieldEnd");
+        end->SetLayer(Layer("Cannon"));
+        end->transform().SetPosition(ff::Vec3(0, 0, -1.0f));
+        auto* endBox = end->AddComponent<ff::BoxCollider>();
+        endBox->size = ff::Vec3(2.0f * kFieldHalfWidth + 2.0f, 2, 2);
+        endBox->isTrigger = true;
+        end->AddComponent<FieldEnd>();
+
+        ff::GameObject* mobTemplate = _units.ok() ? _units.mob : MakeMobTemplate();
+        ff::GameObject* enemyTemplate = _units.ok() ? _units.enemy : MakeEnemyTemplate();
+
+        player = managers->AddComponent<PlayerController>();
+        player->cannons.emplace_back(cannonScript);
+        player->mobs.emplace_back(mobTemplate);
+        player->champions.emplace_back(mobTemplate);
+        player->agentTemplate = mobTemplate;
+
+        auto* enemyManager = managers->AddComponent<EnemyManager>();
+        enemyManager->enemyTemplate = enemyTemplate;
+
+        // The screen the battle code writes to: counters, the coin and diamond icons that fly to them.
+        ff::GameObject* canvas = Make("Canvas");
+        canvas->AddComponent<ff::Canvas>();
+        auto* ui = managers->AddComponent<UiManager>();
+        ff::GameObject* pivot = Make("Pivot", &canvas->transform());
+        pivot->transform().SetPosition(ff::Vec3(900, 1800, 0));
+        ui->coinPivot = pivot;
+        ui->diamondPivot = pivot;
+        for (const char* name : {"CoinText", "DiamondText"}) {
+            auto* text = Make(name, &canvas->transform())->AddComponent<ff::Text>();
+            (name[0] == 'C' ? ui->coinText : ui->diamondText).emplace_back(text);
+        }
+        ui->winPanel = Make("WinPanel", &canvas->transform());
+        ui->winPanel->SetActive(false);
+        ui->failPanel = Make("FailPanel", &canvas->transform());
+        ui->failPanel->SetActive(false);
+        auto* coins = managers->AddComponent<CoinAnimation>();
+        coins->parentCanvas = canvas;
+        for (bool coin : {true, false}) {
+            ff::GameObject* icon = Template(coin ? "CoinIcon" : "DiamondIcon");
+            auto* image = icon->AddComponent<ff::Image>();
+            image->shape = coin ? ff::UiShape::Coin : ff::UiShape::Diamond;
+            (coin ? coins->coinTemplate : coins->diamondTemplate) = icon;
+        }
+
+        auto* audio = managers->AddComponent<AudioManager>();
+        for (const char* n :
+             {"Background", "CannonFire", "CannonGiantFire", "FortCapture", "CoinReward", "CoinCollectImpact",
+              "DestroyCastle", "CastleBlast", "Countdown", "Win", "Lose", "Attack", "CoinCounter"}) {
+            Sound s;
+            s.name = n;
+            s.clip = n;
+            audio->sounds.push_back(s);
+        }
+        auto source = [&](const char* clip) {
+            auto* src = Make(clip, &managers->transform())->AddComponent<ff::AudioSource>();
+            src->clip = clip;
+            return ff::Ref<ff::AudioSource>(src);
+        };
+        audio->diamondClip = source("Diamond");
+        audio->burstSound = source("FightBurst");
+        audio->coinCollect = source("CoinCollect");
+        managers->AddComponent<ParticleManager>();
+        managers->AddComponent<CameraManager>();
+
+        if (_options.meshes) {
+            ff::GameObject* cam = Make("MainCamera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<ff::Camera>();
+            cam->transform().SetPosition(ff::Vec3(0, 30, -14));
+            cam->transform().SetEulerAngles(ff::Vec3(45, 0, 0));
+        }
+
+        keeper = managers->AddComponent<CrowdKeeper>();
+        keeper->mobs = _options.units / 2;
+        keeper->enemies = _options.units - _options.units / 2;
+        keeper->perFrame = std::max(2, _options.units / 100);
+        keeper->mobTemplate = mobTemplate;
+        keeper->enemyTemplate = enemyTemplate;
+        for (int k = 0; k < 4; ++k) keeper->forts[k] = forts[k];
+        keeper->Seed(_options.seed);
+        _rng.seed(_options.seed + 1);
+    }
+
+    BattleOptions _options;
+    UnitSource _units;
+    ff::MemoryPreferenceStore _prefs;
+    std::mt19937 _rng{1};
+};
+
+}  // namespace fortfall::bench
