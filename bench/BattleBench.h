@@ -7,6 +7,7 @@
 // failing the level. Runs at a fixed 1/60 s frame.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -195,6 +196,9 @@ public:
             // The battle scenes' layers, contact and crowd settings, materials and models.
             scene->settings = _units.scene->settings;
         }
+        // The scenes size their crowd for their own battles; this one holds `units` agents and, for a
+        // moment, the fallen ones not yet removed.
+        scene->settings.crowdCapacity = std::max(scene->settings.crowdCapacity, 2 * options.units);
         if (options.meshes) {
             // Materials of the pieces built here, unless the scene file has its own of that name.
             auto& m = scene->settings.materials;
