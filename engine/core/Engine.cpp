@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/SlotList.h"
 
 namespace ff {
 
@@ -64,16 +65,7 @@ void Engine::RunUpdates() {
         Component* c = _updateList[i];
         if (c && c->_started && c->isActiveAndEnabled()) c->Update();
     }
-    if (_updateHoles > 64 && _updateHoles * 2 > _updateList.size()) {
-        size_t out = 0;
-        for (Component* c : _updateList) {
-            if (!c) continue;
-            c->_updateSlot = static_cast<int32_t>(out);
-            _updateList[out++] = c;
-        }
-        _updateList.resize(out);
-        _updateHoles = 0;
-    }
+    CompactSlots(_updateList, _updateHoles, &Component::_updateSlot);
 }
 
 void Engine::RunDelayed() {

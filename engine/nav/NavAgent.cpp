@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SlotList.h"
 #include "engine/data/ComponentRegistry.h"
 
 namespace ff {
@@ -138,16 +139,7 @@ void NavSystem::Rebuild() {
 void NavSystem::AfterUpdate(float dt) {
     EnsureBuilt();
     if (!_world) return;
-    if (_holes > 64 && _holes * 2 > _agents.size()) {
-        size_t out = 0;
-        for (NavAgent* a : _agents) {
-            if (!a) continue;
-            a->_slot = static_cast<int32_t>(out);
-            _agents[out++] = a;
-        }
-        _agents.resize(out);
-        _holes = 0;
-    }
+    CompactSlots(_agents, _holes, &NavAgent::_slot);
     NavWorld& w = *_world;
     for (NavAgent* a : _agents) {
         if (!a) continue;

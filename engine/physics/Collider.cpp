@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SlotList.h"
 #include "engine/data/ComponentRegistry.h"
 
 namespace ff {
@@ -66,16 +67,7 @@ void PhysicsSystem::Unregister(Collider& c) {
 }
 
 void PhysicsSystem::FixedStep(float) {
-    if (_holes > 64 && _holes * 2 > _colliders.size()) {
-        size_t out = 0;
-        for (Collider* c : _colliders) {
-            if (!c) continue;
-            c->_slot = static_cast<int32_t>(out);
-            _colliders[out++] = c;
-        }
-        _colliders.resize(out);
-        _holes = 0;
-    }
+    CompactSlots(_colliders, _holes, &Collider::_slot);
     for (Collider* c : _colliders) {
         if (!c) continue;
         _world.SetShape(c->_body, c->WorldShape());
