@@ -5,6 +5,8 @@
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
 #include "game/castles/CastleScript.h"
+#include "game/economy/ShopItemScript.h"
+#include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelDetailScript.h"
 #include "game/flow/StageManager.h"
@@ -40,6 +42,8 @@ void RegisterGameComponents() {
     r.Register<CastleScript>();
     r.Register<CastleManager>();
     r.Register<UiManager>();
+    r.Register<ShopManager>();
+    r.Register<ShopItemScript>();
     r.Register<AudioManager>();
     r.Register<CameraManager>();
     r.Register<CameraShake>();

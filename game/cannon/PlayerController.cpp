@@ -129,6 +129,7 @@ ff::Routine PlayerController::LoadAgent() {
             }
         }
         if (AudioManager::instance) AudioManager::instance->Play("CannonFire", 0.0f);
+        if (CannonScript* model = SelectedCannon()) ++RunStats::cannonShots[model->gameObject().name];
         StartRoutine(StartTimer());
     }
     // Champion check, in the frame the routine was started or in the frame the shot left.

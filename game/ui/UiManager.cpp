@@ -1,6 +1,9 @@
 #include "game/ui/UiManager.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,6 +13,9 @@
 #include "engine/tween/Tween.h"
 #include "game/cannon/PlayerController.h"
 #include "game/economy/SaveKeys.h"
+#include "game/economy/ShopManager.h"
+#include "game/flow/RunStats.h"
+#include "game/presentation/CoinAnimation.h"
 #include "game/flow/GameState.h"
 #include "game/presentation/AudioManager.h"
 #include "game/services/Adverts.h"
@@ -102,7 +108,7 @@ void UiManager::LoadScreen() {
     UpdateBiomeName();
     totalDiamonds = ff::Prefs::GetInt(SaveKeys::TotalDiamond, 0);
     SetText(totalDiamondText, FormatN0(totalDiamonds));
-    SetText(totalCoinText, FormatN0(totalCoins));
+    ShowCoinTotal(totalCoins);
     CheckSettings();
 }
 
@@ -228,6 +234,70 @@ void UiManager::LoadLevel(int level) {
 }
 
 void UiManager::loadingScene() { ff::SceneManager::LoadScene(kExtraScene); }
+
+void UiManager::ShowCoinTotal(float value) {
+    shownCoins = value;
+    SetText(totalCoinText, FormatN0(std::floor(value)));
+}
+
+void UiManager::SpendCoins(float price) {
+    // The store holds the true total from the moment of the purchase: a scene change or a second
+    // purchase during the count-down can never leave it half-deducted.
+    totalCoins = std::max(0.0f, totalCoins - price);
+    ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
+    _coinCountdown.Kill();
+    _coinCountdown = ff::Tweens::To(*this, [this] { return shownCoins; }, [this](float v) { ShowCoinTotal(v); }, totalCoins, 2.0f);
+}
+
+void UiManager::ShowNoMoney() {
+    if (_noMoney) ff::Destroy(_noMoney.Get());
+    if (!noMoneyTemplate) {
+        ff::Log::Info("Not enough coins");
+        return;
+    }
+    ff::Transform* parent = parentCanvas ? &parentCanvas->transform() : nullptr;
+    ff::Vec3 at = parent ? parent->position() : ff::Vec3(0.0f);
+    _noMoney = ff::Instantiate(*noMoneyTemplate, at, ff::QuatIdentity(), parent);
+}
+
+void UiManager::GiveMultiplier() {
+    // One payment per win, whichever button or how often it is pressed.
+    if (multiplierGiven) return;
+    multiplierGiven = true;
+    ShopManager* shop = ShopManager::instance;
+    // The bar stops where it stands, so the factor paid is the block lit on screen.
+    if (shop && !shop->barStopped()) shop->SelectMultiplier();
+    int factor = shop ? shop->FactorOf(shop->currentMultiplier) : 1;
+    long long won = std::max(0, coins);
+    long long added = won * (factor - 1);
+    // The win has banked the level's coins already: the multiplier adds the rest, stored at the tap.
+    double total = std::min(static_cast<double>(totalCoins) + static_cast<double>(added), static_cast<double>(FLT_MAX));
+    totalCoins = static_cast<float>(total);
+    ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
+    RunStats::multipliers.push_back({factor, added});
+    ff::Log::Info("Multiplier x" + std::to_string(factor) + ": " + std::to_string(added) + " coins added");
+    if (Adverts::instance) Adverts::instance->ShowInterstitialAds();
+    long long shown = std::min<long long>(won * factor, std::numeric_limits<int>::max());
+    StartRoutine(GiveMultipliedReward(static_cast<int>(won), static_cast<int>(shown)));
+}
+
+ff::Routine UiManager::GiveMultipliedReward(int from, int to) {
+    _rewardShown = static_cast<float>(from);
+    ff::Ref<ff::Text> label = coinsWinScreen;
+    ff::Tweens::To(*this, [this] { return _rewardShown; },
+                   [this, label](float v) {
+                       _rewardShown = v;
+                       SetText(label, std::to_string(static_cast<long long>(std::floor(v))));
+                   },
+                   static_cast<float>(to), 1.0f);
+    if (arrow) ff::TweenComponent::KillAll(*arrow);
+    CoinAnimation* flight = CoinAnimation::instance;
+    if (flight && multiplierBar && coinImg) {
+        flight->StartRoutine(flight->AnimatrForCastle(multiplierBar, coinImg->transform().position(), 10, true));
+    }
+    co_await ff::WaitSeconds(2.0f);
+    LoadLevel(0);
+}
 
 void UiManager::OnApplicationQuit() {
     ff::Log::Info("Quit");

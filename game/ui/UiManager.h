@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -88,6 +89,10 @@ public:
     int canFillBase = 0;
     std::vector<std::string> castleMaterials;
     ff::Ref<ff::TweenComponent> castleTweens;
+    // What the coin total label shows: it counts down to `totalCoins` after a purchase (display only; the
+    // true total is `totalCoins`, stored the moment it changes).
+    float shownCoins = 0.0f;
+    bool multiplierGiven = false;
 
     template <class V>
     void Fields(V& v) {
@@ -154,6 +159,7 @@ public:
         m("loadingScene", &UiManager::loadingScene);
         m("CheckSwipeArrows", &UiManager::CheckSwipeArrows);
         m("CheckSettings", &UiManager::CheckSettings);
+        m("GiveMultiplier", &UiManager::GiveMultiplier);
     }
 
     void Awake() override;
@@ -183,11 +189,26 @@ public:
     void RestartLevel();
     void LoadLevel(int level);
     void loadingScene();
+
+    // A purchase: takes `price` off the total and stores it at once, then counts the label down over 2 s.
+    void SpendCoins(float price);
+    // The no-money notice, a toast on the scene's canvas that goes away by itself.
+    void ShowNoMoney();
+    // The win panel's reward: pays coins x (factor - 1) on top of the banked win once, stores it at the
+    // tap, counts the panel up, flies coins and goes home 2 s later.
+    void GiveMultiplier();
+    ff::Routine GiveMultipliedReward(int from, int to);
     static float remap(float val, float in1, float in2, float out1, float out2) {
         return (val - in1) * (out2 - out1) / (in2 - in1) + out1;
     }
 
     static bool IsBattleScene(int buildIndex) { return buildIndex != 0 && buildIndex != 5; }
+
+private:
+    void ShowCoinTotal(float value);
+    ff::TweenHandle _coinCountdown;
+    ff::Ref<ff::GameObject> _noMoney;
+    float _rewardShown = 0.0f;
 };
 
 }  // namespace fortfall
