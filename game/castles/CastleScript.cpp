@@ -17,9 +17,22 @@ void CastleScript::Awake() { currentPart = ff::Prefs::GetInt(gameObject().name, 
 
 void CastleScript::Start() {
     CheckAllParts();
+    if (ff::SceneManager::ActiveBuildIndex() != kHomeScene) {
+        // A part taken in an earlier battle is hidden and is never stormed again: the storm goes on at the
+        // first part still standing (the home castle's count of built parts may lag behind the battles).
+        while (!IsTaken() && static_cast<size_t>(currentPart) < allParts.size() && allParts[static_cast<size_t>(currentPart)] &&
+               ff::Prefs::GetInt(allParts[static_cast<size_t>(currentPart)]->name, 0) == 1) {
+            ++currentPart;
+        }
+    }
     if (!IsTaken()) {
-        damage[static_cast<size_t>(currentPart)] =
-            ff::Prefs::GetInt(SaveKeys::PartDamage(gameObject().name, currentPart), SaveKeys::DefaultPartDamage);
+        int stored = ff::Prefs::GetInt(SaveKeys::PartDamage(gameObject().name, currentPart), SaveKeys::DefaultPartDamage);
+        if (stored < 0) {
+            ff::Log::Error("stored damage " + std::to_string(stored) + " of " + gameObject().name + " part " +
+                           std::to_string(currentPart) + " is below 0; using 0");
+            stored = 0;
+        }
+        damage[static_cast<size_t>(currentPart)] = stored;
     }
     MovePainter();
     CheckGroundParts();

@@ -10,6 +10,7 @@
 #include "game/economy/ShopUnlocks.h"
 #include "game/flow/GameManager.h"
 #include "game/presentation/Labels.h"
+#include "game/ui/UiManager.h"
 
 namespace fortfall {
 
@@ -36,7 +37,9 @@ int StageManager::ValidLayoutIndex(int index, std::string_view key) {
 void StageManager::StartLevel() {
     if (GameManager::instance && GameManager::instance->testMode) return;
     currentLevel = ff::Prefs::GetInt(SaveKeys::LevelCount, 0);
-    currentBiome = ff::Prefs::GetInt(SaveKeys::Biome, 0);
+    currentBiome = UiManager::ValidBiome(ff::Prefs::GetInt(SaveKeys::Biome, 0));
+    // The level count runs over the scene's layouts: level n plays layout n mod their number.
+    if (currentLevel >= 0 && !levelInfo.empty()) currentLevel %= static_cast<int>(levelInfo.size());
     if (currentLevel < 0 || static_cast<size_t>(currentLevel) >= levelInfo.size()) {
         ff::Log::Error("stored LevelCount " + std::to_string(currentLevel) + " names no level record of this scene (it has " +
                        std::to_string(levelInfo.size()) + "); playing level 0");
@@ -115,6 +118,8 @@ void StageManager::UpdateLevel() {
         LoadNextBiome = flag == 1;
         currentLevel = 0;
         if (currentBiome >= 3) currentBiome = 0;
+        // The castle built at home follows the biome played, so the two never show different castles.
+        ff::Prefs::SetInt(SaveKeys::CurrentCastle, currentBiome);
     }
     ff::Prefs::SetInt(SaveKeys::Biome, currentBiome);
     ff::Prefs::SetInt(SaveKeys::LevelCount, currentLevel);

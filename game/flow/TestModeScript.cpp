@@ -14,6 +14,8 @@ void TestModeScript::SetLevel(int level) {
     ff::Prefs::SetInt(SaveKeys::LevelCount, level);
 }
 
+void TestModeScript::OnApplicationQuit() { ff::Prefs::SetInt(SaveKeys::Loading, 0); }
+
 void SpawnManager::Start() {
     if (!spawnTemplate) return;
     for (int i = 0; i < gridWidth; ++i) {

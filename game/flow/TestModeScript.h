@@ -18,6 +18,8 @@ public:
     }
     void SelectLevel(int scene);
     void SetLevel(int level);
+    // The test menu has no screen manager: quitting from here must still reset the loading-screen flag.
+    void OnApplicationQuit() override;
 };
 
 class SpawnManager : public ff::Component {

@@ -60,8 +60,9 @@ void UiManager::OnDestroy() {
 
 void UiManager::Start() {
     totalCoins = ff::Prefs::GetFloat(SaveKeys::TotalCoin, 0.0f);
-    LoadScreen();
     int buildIndex = ff::SceneManager::ActiveBuildIndex();
+    if (buildIndex == kHomeScene) RoadIndex();
+    LoadScreen();
     if (IsBattleScene(buildIndex)) {
         ShortLoad();
         UpdateCoinsCounter(0);
@@ -71,6 +72,7 @@ void UiManager::Start() {
         SetText(strengthText, Plain(castleStrength));
     }
     UpdateTotalCurrency();
+    if (buildIndex == kHomeScene) FillBase();
 }
 
 void UiManager::LoadScreen() {
@@ -125,11 +127,11 @@ void UiManager::ShortLoad() {
 
 void UiManager::CheckCompletedLevels() {
     int won = ff::Prefs::GetInt(SaveKeys::LevelCount, 0);
-    for (int i = 0; i < won && static_cast<size_t>(i) < levelCompleteTicks.size(); ++i) Show(levelCompleteTicks[static_cast<size_t>(i)], true);
+    for (size_t i = 0; i < levelCompleteTicks.size(); ++i) Show(levelCompleteTicks[i], static_cast<int>(i) < won);
 }
 
 void UiManager::UpdateBiomeName() {
-    int biome = ff::Prefs::GetInt(SaveKeys::Biome, 0);
+    int biome = ValidBiome(ff::Prefs::GetInt(SaveKeys::Biome, 0));
     if (biome >= 0 && static_cast<size_t>(biome) < levelNames.size()) SetText(currentBiomeName, levelNames[static_cast<size_t>(biome)]);
 }
 
@@ -215,7 +217,7 @@ void UiManager::PlayGame() { StartRoutine(PlayGameRoutine()); }
 ff::Routine UiManager::PlayGameRoutine() {
     co_await ff::WaitSeconds(1.0f);
     if (Adverts::instance) Adverts::instance->ShowInterstitialAds();
-    ff::SceneManager::LoadScene(ff::Prefs::GetInt(SaveKeys::Biome, 0) + 1);
+    ff::SceneManager::LoadScene(ValidBiome(ff::Prefs::GetInt(SaveKeys::Biome, 0)) + 1);
 }
 
 void UiManager::ContinueLevel() {

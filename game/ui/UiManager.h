@@ -160,6 +160,10 @@ public:
         m("CheckSwipeArrows", &UiManager::CheckSwipeArrows);
         m("CheckSettings", &UiManager::CheckSettings);
         m("GiveMultiplier", &UiManager::GiveMultiplier);
+        m("FillCastle", &UiManager::FillCastle);
+        m("SwipeCastles", &UiManager::SwipeCastles);
+        m("ResetCastleSelection", &UiManager::ResetCastleSelection);
+        m("RotateCastle", &UiManager::RotateCastle);
     }
 
     void Awake() override;
@@ -198,6 +202,24 @@ public:
     // tap, counts the panel up, flies coins and goes home 2 s later.
     void GiveMultiplier();
     ff::Routine GiveMultipliedReward(int from, int to);
+
+    // The home castle (CastleFill.cpp): the fill panel that opens after a won battle and spends diamonds
+    // on the castle under construction, part by part, and the castle selection view.
+    void FillBase();
+    void FillCastle();
+    ff::Routine FillRoutine();
+    bool filling() const { return _filling; }
+    void SwipeCastles(bool swipeRight);
+    void ResetCastleSelection();
+    void RotateCastle() {}
+    // Diamonds one fill step spends.
+    static constexpr int DiamondsPerStep = 3;
+    // The biome (and home castle) the road is at: "CurrentCastle", kept within the castles and with
+    // "Biome" in step. Out-of-range values are logged once and replaced by a valid one.
+    int RoadIndex();
+    // A biome index read from the store, kept within the game's three biomes (one log line otherwise).
+    static int ValidBiome(int stored);
+    static constexpr int BiomeCount = 3;
     static float remap(float val, float in1, float in2, float out1, float out2) {
         return (val - in1) * (out2 - out1) / (in2 - in1) + out1;
     }
@@ -208,6 +230,7 @@ private:
     void ShowCoinTotal(float value);
     ff::TweenHandle _coinCountdown;
     ff::Ref<ff::GameObject> _noMoney;
+    bool _filling = false;
     float _rewardShown = 0.0f;
 };
 

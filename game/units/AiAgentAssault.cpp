@@ -1,6 +1,8 @@
 // The fort assault and the castle storm of an agent: the battle's progress engine. Fort power, cleared
 // flags, the stage index, castle part damage and captured parts change here, and the game state is
 // switched between PLAYING and IDLE around a stage change.
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -205,7 +207,7 @@ ff::Routine AiAgent::CaptureCastle() {
     bool partValid = C && p >= 0 && static_cast<size_t>(p) < C->damage.size() && static_cast<size_t>(p) < C->allParts.size();
     int damage = 1;
     if (partValid) {
-        damage = C->damage[static_cast<size_t>(p)] - 1;
+        damage = std::max(0, C->damage[static_cast<size_t>(p)] - 1);
         C->damage[static_cast<size_t>(p)] = damage;
         ff::Prefs::SetInt(SaveKeys::PartDamage(C->gameObject().name, p), damage);
         SetActiveAt(C->smokeParticles, p);

@@ -45,8 +45,8 @@ TEST_F(CastleTest, OnePartFallsPerLevelAndLaterBlowsWearTheNextPartForNothing) {
     ASSERT_GT(UntilFirstHit(), 0);
     EXPECT_TRUE(player->castleCaptured);
     EXPECT_EQ(gameManager->gameState, GameState::IDLE);
-    EXPECT_EQ(castle->damage[0], -2);  // blows go on below 0
-    EXPECT_EQ(prefs.GetInt("LevelCastle0", 0), -2);
+    EXPECT_EQ(castle->damage[0], 0);  // later blows on a fallen part take nothing more off
+    EXPECT_EQ(prefs.GetInt("LevelCastle0", -1), 0);
     EXPECT_EQ(prefs.GetInt("CastlePart0", 0), 1);
     EXPECT_EQ(ui->diamonds, 0);
     EXPECT_EQ(Haptic(ff::HapticPattern::Success), 1);

@@ -85,19 +85,31 @@ TEST_F(LevelsTest, FirstStartPlaysLevelZeroWithLayoutZero) {
     EXPECT_EQ(gameManager->gameState, GameState::PLAYING);
 }
 
-TEST_F(LevelsTest, StoredLevelWithNoRecordPlaysLevelZeroAndKeepsTheStoredValue) {
-    WidenLevels(5);
-    prefs.SetInt("LevelCount", 6);
-    ff::LogCapture log;
-    Frame();
-    EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(log.Contains("LevelCount 6"));
-    EXPECT_EQ(stages->currentLevel, 0);
-    EXPECT_EQ(ActiveLayouts(), (std::vector<bool>{true, false, false, false, false}));
-    EXPECT_EQ(prefs.GetInt("LevelCount", -1), 6);
-    // The level is playable: the forts of level 0 are indexed and labelled.
-    EXPECT_EQ(stages->CurrentStage()->fortKdTree.Count(), 2);
-    EXPECT_EQ(FortLabel(0), "3");
+TEST_F(LevelsTest, StoredLevelPastTheRecordsPlaysItsLayoutAndABadOnePlaysLevelZero) {
+    struct Case {
+        int stored;
+        size_t errors;
+    };
+    // Level n plays layout n mod 5; only a negative count is refused (one line) for level 0.
+    for (const Case& c : {Case{5, 0}, Case{10, 0}, Case{-3, 1}}) {
+        SetUp();
+        WidenLevels(5);
+        prefs.SetInt("LevelCount", c.stored);
+        ff::LogCapture log;
+        Frame();
+        EXPECT_EQ(log.Errors().size(), c.errors) << c.stored;
+        if (c.errors) {
+            EXPECT_TRUE(log.Contains("LevelCount " + std::to_string(c.stored))) << c.stored;
+        }
+        EXPECT_EQ(stages->currentLevel, 0) << c.stored;
+        EXPECT_EQ(ActiveLayouts(), (std::vector<bool>{true, false, false, false, false})) << c.stored;
+        EXPECT_EQ(prefs.GetInt("LevelCount", -1), c.stored);
+        // The level is playable: the forts of level 0 are indexed and labelled.
+        ASSERT_NE(stages->CurrentStage(), nullptr);
+        EXPECT_EQ(stages->CurrentStage()->fortKdTree.Count(), 2);
+        EXPECT_EQ(FortLabel(0), "3");
+        TearDown();
+    }
 }
 
 TEST_F(LevelsTest, FortLabelsFollowPowerAndClearedFortsLeaveTheIndex) {
