@@ -5,6 +5,7 @@
 // the part takes its biome's material and the next part begins. The fifth part completes the castle and
 // moves the road on to the next biome. Only one fill runs at a time.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -51,6 +52,22 @@ void KillShake(CastleScript& castle, int index) {
 // carried through its parents (which do not scale the castle's height).
 float WorldRest(ff::GameObject& painter, float localRest) {
     return painter.transform().position().y + (localRest - painter.transform().localPosition().y);
+}
+
+// Raises the painter by `by` over `seconds`, on top of every other raise still running: raises started
+// on consecutive frames add up, so the painter speeds up over the first seconds of a fill.
+void RaisePainter(ff::GameObject& painter, float by, float seconds) {
+    auto applied = std::make_shared<float>(0.0f);
+    ff::Ref<ff::GameObject> ref(&painter);
+    ff::Tweens::To(painter, [applied] { return *applied; },
+                   [applied, ref](float v) {
+                       if (!ref) return;
+                       ff::Vec3 p = ref->transform().localPosition();
+                       p.y += v - *applied;
+                       *applied = v;
+                       ref->transform().SetLocalPosition(p);
+                   },
+                   by, seconds);
 }
 
 void Paint(ff::GameObject& object, const std::string& material) {
@@ -127,8 +144,9 @@ ff::Routine UiManager::FillRoutine() {
         ff::GameObject* part = PartOf(*castle, castle->currentPart);
         painter = PainterOf(part);
         if (totalDiamonds <= 0 || !part) {
-            if (painter) castle->SavePainterValue(WorldRest(*painter, rest));
+            // The shake is an offset on the part: end it first, so the stored height is the painter's own.
             KillShake(*castle, castle->currentPart);
+            if (painter) castle->SavePainterValue(WorldRest(*painter, rest));
             co_await ff::WaitSeconds(0.7f);
             closePanel();
             co_await ff::WaitSeconds(0.4f);
@@ -144,7 +162,7 @@ ff::Routine UiManager::FillRoutine() {
             StartRoutine(flight->AnimatrForCastle(diamondPos, ff::Vec3(target.x, target.y, 0.0f), 1, false));
         }
         if (painter) {
-            ff::Tweens::LocalMoveY(painter->transform(), 0.6f, 2.0f).SetRelative();
+            RaisePainter(*painter, 0.6f, 2.0f);
             rest += 0.6f;
         }
         totalDiamonds = std::max(0, totalDiamonds - DiamondsPerStep);

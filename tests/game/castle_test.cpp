@@ -14,6 +14,31 @@ protected:
     }
 };
 
+// A save where part 0 fell in an earlier battle (and was never built at home) and part 1 holds a damage
+// that an older build let run below zero.
+class TakenPartTest : public CastleTest {
+protected:
+    void Prepare() override {
+        prefs.SetInt("CastlePart0", 1);
+        prefs.SetInt("LevelCastle1", -643);
+    }
+};
+
+TEST_F(TakenPartTest, APartTakenEarlierIsNeverStormedAgain) {
+    ff::LogCapture log;
+    Frame();
+    EXPECT_FALSE(castle->allParts[0]->activeSelf());
+    EXPECT_EQ(castle->currentPart, 1);
+    EXPECT_EQ(castle->damage[1], 0);
+    EXPECT_TRUE(log.Contains("stored damage -643"));
+    // The next blow takes the standing part.
+    AgentAt(AtCastlePart(1));
+    ASSERT_GT(UntilFirstHit(), 0);
+    EXPECT_TRUE(player->castleCaptured);
+    EXPECT_EQ(prefs.GetInt("CastlePart1", 0), 1);
+    EXPECT_EQ(prefs.GetInt("LevelCastle1", -1), 0);
+}
+
 TEST_F(CastleTest, SmokeFromTheFirstBlowAndFireBelowFifty) {
     Frame();
     castle->damage[0] = 51;
