@@ -49,9 +49,12 @@ void KillShake(CastleScript& castle, int index) {
 }
 
 // The world height a painter comes to rest at once its running raises have ended: its local rest height
-// carried through its parents (which do not scale the castle's height).
+// carried through its parents.
 float WorldRest(ff::GameObject& painter, float localRest) {
-    return painter.transform().position().y + (localRest - painter.transform().localPosition().y);
+    ff::Vec3 local = painter.transform().localPosition();
+    local.y = localRest;
+    ff::Transform* parent = painter.transform().parent();
+    return parent ? parent->TransformPoint(local).y : localRest;
 }
 
 // Raises the painter by `by` over `seconds`, on top of every other raise still running: raises started
