@@ -25,6 +25,7 @@ void CastleScript::Start() {
             ++currentPart;
         }
     }
+    takenAtStart = IsTaken();
     if (!IsTaken()) {
         int stored = ff::Prefs::GetInt(SaveKeys::PartDamage(gameObject().name, currentPart), SaveKeys::DefaultPartDamage);
         if (stored < 0) {

@@ -55,6 +55,8 @@ public:
     }
     // Whether every part has been taken (a finished castle's stored part is past the last).
     bool IsTaken() const { return currentPart < 0 || static_cast<size_t>(currentPart) >= damage.size(); }
+    // Nothing was left to storm when the battle began (every part built at home or taken before).
+    bool takenAtStart = false;
 };
 
 // The home scene's castle carousel: which home castle is under construction, slid into view.

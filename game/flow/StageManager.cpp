@@ -105,7 +105,9 @@ void StageManager::UpdateLevel() {
         currentLevel += 1;
     }
     CastleScript* castle = levelCastle.Get();
-    if (castle && castle->currentPart == static_cast<int>(castle->allParts.size())) {
+    // A castle taken whole in this battle moves the road on; one that had nothing left to storm (the end
+    // of the road, a castle already complete) does not.
+    if (castle && castle->currentPart == static_cast<int>(castle->allParts.size()) && !castle->takenAtStart) {
         if (ShopUnlocks::instance) ShopUnlocks::instance->unlockNextItem();
         int flag;
         if (!LoadNextBiome) {

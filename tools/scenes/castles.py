@@ -11,9 +11,19 @@ SLAB_SPACING = 1.5
 NAV_DESTINATION_Z = 8.5
 # What a built part's overlay turns into: clear, so the part's own colours show.
 BUILT_MATERIAL = "CastleBuilt"
-# Where a home castle's part counts as built: the painter's local height.
+# How high a built part's painter stands, in metres above the part's foot.
 FILL_HEIGHTS = [4.6, 8.0, 8.0, 7.4, 14.5]
+# The fill raises a painter 0.6 local units per step (3 diamonds); these are the local heights at which each
+# part counts as built, chosen so a castle costs about 1.5 passes through its biome's five levels (a pass
+# pays about 2,000-2,150 diamonds, docs/levels.md): 985 steps, about 2,950 diamonds for biome 0, and 5 %
+# more per later biome. A part is squashed along y by FILL_HEIGHTS / FILL_VALUES so its painter's climb of
+# FILL_VALUES local units is FILL_HEIGHTS metres; its look and overlay are stretched back.
+FILL_VALUES = [64, 88, 88, 100, 130]
+BIOME_COST = [1.0, 1.05, 1.1]
 
+
+def fill_values(biome):
+    return [round(v * BIOME_COST[biome], 1) for v in FILL_VALUES]
 
 def _burst(name, at, colors, repeat, **extra):
     fields = dict(count=10, colors=colors, minSpeed=0.6, maxSpeed=1.8, direction=[0, 1, 0], spreadDegrees=35,
@@ -65,25 +75,31 @@ def level_castle(biome, name, path, position):
 
 
 def home_castle(biome, name, path, position):
-    """A home castle: every part has a painter that rises as the part fills and a dark overlay that shows
-    until the part is built. The overlays are also the castle's ground parts: a built one takes the clear
-    finished material, so the part's own colours show through."""
+    """A home castle: every part has a painter (its first child) that rises as the part fills, a dark overlay
+    that shows until the part is built and a "Shake" tween for the fill. The overlays are also the castle's
+    ground parts: a built one takes the clear finished material, so the part's own colours show through."""
     key = f"HC{biome}"
+    fills = fill_values(biome)
     parts = []
     for k, part_name in enumerate(CASTLE_PARTS):
         centre = CASTLE_PART_CENTRES[k]
-        parts.append(obj(f"{key}{part_name}", children=[
-            obj("Look", comps=[model(f"Castle{biome}{part_name}", castShadow=True)]),
-            obj(f"{key}{part_name}Overlay", comps=[model(f"CastleShape{part_name}", "CastleDark")]),
+        squash = FILL_HEIGHTS[k] / fills[k]
+        stretch = [1, 1 / squash, 1]
+        parts.append(obj(f"{key}{part_name}", scale=[1, squash, 1], comps=[
+            comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.12, 0.04, 0.12],
+                 duration=0.4, vibrato=12, loops=-1, autoPlay=False),
+        ], children=[
             obj(f"{key}{part_name}Painter", pos=[centre[0], 0, centre[2] - 1.6], comps=[
                 comp("MeshRenderer", mesh="sphere", material="Painter"),
-            ], scale=[0.4, 0.4, 0.4]),
+            ], scale=[0.4, 0.4 / squash, 0.4]),
+            obj("Look", scale=stretch, comps=[model(f"Castle{biome}{part_name}", castShadow=True)]),
+            obj(f"{key}{part_name}Overlay", scale=stretch, comps=[model(f"CastleShape{part_name}", "CastleDark")]),
         ]))
     root = f"@{path}"
     refs = [f"{root}/{key}{p}" for p in CASTLE_PARTS]
     return obj(name, pos=position, comps=[
         comp("CastleScript", allParts=refs, damage=[PART_DAMAGE] * len(CASTLE_PARTS),
-             painter=[f"{r}/{key}{p}Painter" for r, p in zip(refs, CASTLE_PARTS)], fillValues=FILL_HEIGHTS,
+             painter=[f"{r}/{key}{p}Painter" for r, p in zip(refs, CASTLE_PARTS)], fillValues=fills,
              blackTextures=[f"{r}/{key}{p}Overlay" for r, p in zip(refs, CASTLE_PARTS)],
              groundParts=[f"{r}/{key}{p}Overlay" for r, p in zip(refs, CASTLE_PARTS)], groundMat=BUILT_MATERIAL),
     ], children=parts)
