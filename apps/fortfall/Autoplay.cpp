@@ -61,6 +61,32 @@ bool AimX(float cannonX, float cannonZ, float& targetX) {
     return true;
 }
 
+// Frames given to the home screen after each tap of the shop, as a person looks before the next one.
+constexpr int kShopFrames = 10;
+
+// The item a careful player buys first: not bought yet, covered by the coin total, the cheapest. Items whose
+// button is switched off (still locked) are out of reach however many coins there are.
+ShopItemScript* CheapestAffordable(ff::Scene& scene, float coins) {
+    ShopItemScript* best = nullptr;
+    float bestPrice = 0.0f;
+    for (ShopItemScript* item : scene.FindObjectsOfType<ShopItemScript>(true)) {
+        if (item->isUnlocked || !item->button || !item->button->interactable) continue;
+        std::optional<float> price = item->NextPrice();
+        if (!price || *price > coins) continue;
+        bool better = !best || *price < bestPrice ||
+                      (*price == bestPrice && (item->itemType < best->itemType ||
+                                               (item->itemType == best->itemType && item->shopId < best->shopId)));
+        if (better) {
+            best = item;
+            bestPrice = *price;
+        }
+    }
+    return best;
+}
+
+// The home tab that lists items of this kind (tab 0 is the castle).
+int TabOf(ITEM_TYPE type) { return static_cast<int>(type) + 1; }
+
 }  // namespace
 
 bool Autoplay::PressButton(const char* method, int intArg, bool anyArg) {
@@ -79,6 +105,51 @@ bool Autoplay::PressButton(const char* method, int intArg, bool anyArg) {
     return false;
 }
 
+void Autoplay::Shop(double visit) {
+    if (_shoppingOn != visit) {
+        _shoppingOn = visit;
+        _shopStep = ShopStep::Browse;
+        _browseTab = 1;
+    }
+    ff::Scene* scene = ff::Engine::Get().activeScene();
+    UiManager* ui = UiManager::instance;
+    switch (_shopStep) {
+        case ShopStep::Browse:
+            // Prices and what is owned show once a tab has been opened (an item reads its stored level when
+            // it first shows), so look through every item tab before choosing, as a person would.
+            PressButton("SelectionIndex", _browseTab, false);
+            if (++_browseTab > TabOf(ITEM_TYPE::MOB)) _shopStep = ShopStep::Choose;
+            break;
+        case ShopStep::Choose: {
+            ShopItemScript* item = scene && ui ? CheapestAffordable(*scene, ui->totalCoins) : nullptr;
+            if (!item) {
+                // Nothing within reach: back to the castle and play as usual.
+                _shopStep = ShopStep::Back;
+                return;
+            }
+            _item = ff::Ref<ShopItemScript>(item);
+            PressButton("SelectionIndex", TabOf(item->itemType), false);
+            _shopStep = ShopStep::Buy;
+            break;
+        }
+        case ShopStep::Buy: {
+            // The item's button only takes a tap once its tab is showing; a tap buys it and selects it.
+            ShopItemScript* item = _item.Get();
+            if (item && item->button && item->button->IsClickable()) {
+                item->button->Click();
+                ++_buttonsPressed;
+            }
+            _shopStep = ShopStep::Back;
+            break;
+        }
+        case ShopStep::Back:
+            PressButton("SelectionIndex", 0, false);
+            _shoppedOn = visit;
+            break;
+    }
+    _waitFrames = kShopFrames;
+}
+
 void Autoplay::Step(ff::InputState& input) {
     if (_waitFrames > 0) {
         --_waitFrames;
@@ -88,15 +159,31 @@ void Autoplay::Step(ff::InputState& input) {
     int buildIndex = ff::SceneManager::ActiveBuildIndex();
     if (buildIndex == kHomeScene) {
         if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
-        // Give the home screen a moment, as a person would, then press play.
-        if (ui && ff::Time::timeSinceLevelLoad() > 1.5f && PressButton("PlayGame", 0, true)) _waitFrames = 180;
+        // Give the home screen a moment, as a person would, then shop if asked to, then press play.
+        if (!ui || ff::Time::timeSinceLevelLoad() <= 1.5f) return;
+        double visit = ff::Time::S().levelLoadTime;
+        if (_shop && _shoppedOn != visit) {
+            Shop(visit);
+            return;
+        }
+        if (PressButton("PlayGame", 0, true)) _waitFrames = 180;
         return;
     }
     if (ui && ui->winPanel && ui->winPanel->activeInHierarchy()) {
         if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
-        // Read the panel for a moment, as a person would, then go home.
+        // Read the panel for a moment, as a person would, then take the reward or go home.
         if (_winSeenAt < 0.0) _winSeenAt = ff::Time::unscaledTime();
-        if (ff::Time::unscaledTime() - _winSeenAt >= 2.0 && PressButton("LoadLevel", 0, false)) {
+        if (ff::Time::unscaledTime() - _winSeenAt < 2.0) return;
+        double battle = ff::Time::S().levelLoadTime;
+        // A claimed reward takes the game home by itself; a second tap would only restart the bar's flourish.
+        if (_claimedOn == battle) return;
+        if (_claimMultiplier && PressButton("GiveMultiplier", 0, true)) {
+            _claimedOn = battle;
+            _waitFrames = 120;
+            return;
+        }
+        // A panel without a reward to claim (an older scene) still has its way home.
+        if (PressButton("LoadLevel", 0, false)) {
             _waitFrames = 120;
             _winSeenAt = -1.0;
         }

@@ -1,21 +1,33 @@
 // The autoplay bot: plays as a person would. It holds the finger, slides the cannon toward the best
 // multiplier gate ahead (else toward the nearest standing fort), lifts the finger for a frame when the
 // champion charge is full, presses play on the home screen, the way home on the win panel and retry on
-// the fail panel.
+// the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home, and on each
+// visit home buys the cheapest item the coin total covers before it presses play.
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/input/Input.h"
+#include "game/economy/ShopItemScript.h"
 
 namespace fortfall::app {
 
 class Autoplay {
 public:
+    Autoplay() = default;
+    Autoplay(bool claimMultiplier, bool shop) : _claimMultiplier(claimMultiplier), _shop(shop) {}
+
     // Feeds this frame's pointer events; call after InputState::BeginFrame and before the engine ticks.
     void Step(ff::InputState& input);
     int buttonsPressed() const { return _buttonsPressed; }
 
 private:
+    enum class ShopStep { Browse, Choose, Buy, Back };
+
     bool PressButton(const char* method, int intArg, bool anyArg);
+    void Shop(double visit);
+
+    bool _claimMultiplier = false;
+    bool _shop = false;
     float _pointerX = 540.0f;
     float _pointerY = 480.0f;
     bool _lifted = false;
@@ -23,6 +35,12 @@ private:
     int _buttonsPressed = 0;
     double _winSeenAt = -1.0;
     double _failSeenAt = -1.0;
+    double _claimedOn = -1.0;    // load time of the battle whose reward was claimed
+    double _shoppedOn = -1.0;    // load time of the home visit whose shopping is done
+    double _shoppingOn = -1.0;   // load time of the home visit whose shopping is under way
+    ShopStep _shopStep = ShopStep::Browse;
+    int _browseTab = 1;
+    ff::Ref<ShopItemScript> _item;
 };
 
 }  // namespace fortfall::app

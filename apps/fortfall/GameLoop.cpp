@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "game/GameComponents.h"
 #include "game/economy/SaveKeys.h"
+#include "game/flow/GameState.h"
 #include "game/flow/RunStats.h"
 #include "game/presentation/AudioManager.h"
 #include "game/ui/UiManager.h"
@@ -110,8 +111,10 @@ int RunGame(const Options& o, FrameHost& host) {
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
     ff::InputState& input = ff::GlobalInput();
-    Autoplay bot;
+    Autoplay bot(o.autoplayMultiplier, o.autoplayShop);
     double outcomeAt = -1.0;
+    bool battlePlayed = false;
+    double homeAt = -1.0;  // when the home scene showed after a battle
     bool screenshotTaken = false;
     int exitStatus = 0;
     for (;;) {
@@ -153,9 +156,13 @@ int RunGame(const Options& o, FrameHost& host) {
             report.coins = ui->coins;
             report.diamonds = ui->diamonds;
         }
+        int buildIndex = ff::SceneManager::ActiveBuildIndex();
+        if (UiManager::IsBattleScene(buildIndex)) battlePlayed = true;
+        else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
         if (engine.quitRequested()) break;
         if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) break;
-        if (o.untilOutcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) break;
+        if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) break;
+        if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) break;
     }
     if (!o.screenshotFile.empty() && !screenshotTaken) {
         if (!host.Screenshot(o.screenshotFile, error)) {
@@ -170,6 +177,9 @@ int RunGame(const Options& o, FrameHost& host) {
     report.peakAgents = RunStats::peakAgents;
     report.fortsFallen = RunStats::fortsFallen;
     report.castlePartsCaptured = RunStats::castlePartsCaptured;
+    report.shop = RunStats::purchases;
+    report.multipliers = RunStats::multipliers;
+    report.cannonShots = RunStats::cannonShots;
     report.sounds = AudioManager::PlayCounts();
     if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
         for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;

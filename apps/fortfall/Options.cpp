@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace fortfall::app {
 namespace {
@@ -39,7 +40,10 @@ Running:
   --fps N               frames per second of game time (default 60)
   --seconds S           stop after S seconds of game time
   --until outcome       stop 1 s of game time after the win or fail panel has shown
+  --until home          stop 1 s of game time after the home scene has loaded following a battle
   --autoplay            let the bot play: hold, aim at the best gate, fire champions, go home on a win
+  --autoplay-multiplier with --autoplay: on the win panel, stop the multiplier bar and take the reward
+  --autoplay-shop       with --autoplay: at home, buy the cheapest item the coins cover, then play
   --input FILE          scripted pointer and key events ("<t> down X Y", "<t> move X Y", "<t> up",
                         "<t> key NAME"; window pixels, origin bottom-left)
   --report FILE         write a JSON report of the run at the end ("-" for standard output)
@@ -77,6 +81,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--check-scenes") o.checkScenes = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--autoplay-multiplier") o.autoplayMultiplier = true;
+        else if (a == "--autoplay-shop") o.autoplayShop = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--scene") {
@@ -104,8 +110,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--until") {
             auto v = need(i, a);
             if (!v) return std::nullopt;
-            if (*v != "outcome") return bad(a, *v, "a stop condition (the one there is: outcome)");
-            o.untilOutcome = true;
+            if (*v == "outcome") o.until = Until::Outcome;
+            else if (*v == "home") o.until = Until::Home;
+            else return bad(a, *v, "a stop condition (outcome or home)");
         } else if (a == "--input") {
             auto v = need(i, a);
             if (!v) return std::nullopt;
@@ -141,6 +148,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.assetDir = std::string(*v);
         } else {
             error = "unknown option \"" + std::string(a) + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    // What the bot does on the win panel and at home only means something when the bot plays.
+    for (auto [given, flag] : {std::pair{o.autoplayMultiplier, "--autoplay-multiplier"}, std::pair{o.autoplayShop, "--autoplay-shop"}}) {
+        if (given && !o.autoplay) {
+            error = std::string(flag) + " needs --autoplay";
             return std::nullopt;
         }
     }

@@ -7,6 +7,13 @@
 
 namespace fortfall::app {
 
+// What ends a run early, besides --seconds, --levels and the player's quit.
+enum class Until {
+    Nothing,
+    Outcome,  // 1 s after the win or fail panel has shown
+    Home,     // 1 s after the home scene has loaded following a battle
+};
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -17,8 +24,10 @@ struct Options {
     uint64_t seed = 1;
     int fps = 60;
     double seconds = -1.0;  // game seconds at most; negative: no limit
-    bool untilOutcome = false;
+    Until until = Until::Nothing;
     bool autoplay = false;
+    bool autoplayMultiplier = false;  // the bot claims the win panel's multiplied reward
+    bool autoplayShop = false;        // the bot buys the cheapest item it can afford at home
     std::string inputFile;
     std::string reportFile;  // "-" for standard output
     int width = 540;

@@ -24,6 +24,13 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     j["peakAgents"] = r.peakAgents;
     j["fortsFallen"] = r.fortsFallen;
     j["castlePartsCaptured"] = r.castlePartsCaptured;
+    nlohmann::json shop = nlohmann::json::array();
+    for (const auto& p : r.shop) shop.push_back({{"item", p.item}, {"level", p.level}, {"price", p.price}});
+    j["shop"] = shop;
+    nlohmann::json multipliers = nlohmann::json::array();
+    for (const auto& m : r.multipliers) multipliers.push_back({{"factor", m.factor}, {"coinsAdded", m.coinsAdded}});
+    j["multiplier"] = multipliers;
+    j["cannonShots"] = r.cannonShots;
     j["sounds"] = r.sounds;
     j["haptics"] = r.haptics;
     j["log"] = r.log;

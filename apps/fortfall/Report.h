@@ -1,4 +1,5 @@
-// The JSON report of a run: what happened, what was heard and felt, what the store holds at exit.
+// The JSON report of a run: what happened, what was bought and paid, what was heard and felt, what the
+// store holds at exit.
 #pragma once
 
 #include <map>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "game/flow/RunStats.h"
 
 namespace fortfall::app {
 
@@ -24,6 +26,9 @@ struct RunReport {
     int peakAgents = 0;
     int fortsFallen = 0;
     int castlePartsCaptured = 0;
+    std::vector<RunStats::Purchase> shop;
+    std::vector<RunStats::Multiplier> multipliers;
+    std::map<std::string, int> cannonShots;  // per cannon model object name
     std::map<std::string, int> sounds;
     std::map<std::string, int> haptics;
     std::vector<std::string> log;
