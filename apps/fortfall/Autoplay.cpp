@@ -162,6 +162,12 @@ void Autoplay::Step(ff::InputState& input) {
         // Give the home screen a moment, as a person would, then shop if asked to, then press play.
         if (!ui || ff::Time::timeSinceLevelLoad() <= 1.5f) return;
         double visit = ff::Time::S().levelLoadTime;
+        if (_fill && ui->fillBase && ui->fillBase->activeInHierarchy()) {
+            // The panel closes by itself once the diamonds are spent (or the castle is done).
+            if (!ui->filling() && PressButton("FillCastle", 0, true)) _waitFrames = 10;
+            return;
+        }
+        if (_fill && ui->filling()) return;
         if (_shop && _shoppedOn != visit) {
             Shop(visit);
             return;

@@ -2,7 +2,8 @@
 // multiplier gate ahead (else toward the nearest standing fort), lifts the finger for a frame when the
 // champion charge is full, presses play on the home screen, the way home on the win panel and retry on
 // the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home, and on each
-// visit home buys the cheapest item the coin total covers before it presses play.
+// visit home buys the cheapest item the coin total covers before it presses play, and spends its diamonds
+// on the home castle whenever the fill panel is open.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -14,7 +15,7 @@ namespace fortfall::app {
 class Autoplay {
 public:
     Autoplay() = default;
-    Autoplay(bool claimMultiplier, bool shop) : _claimMultiplier(claimMultiplier), _shop(shop) {}
+    Autoplay(bool claimMultiplier, bool shop, bool fill = false) : _claimMultiplier(claimMultiplier), _shop(shop), _fill(fill) {}
 
     // Feeds this frame's pointer events; call after InputState::BeginFrame and before the engine ticks.
     void Step(ff::InputState& input);
@@ -28,6 +29,7 @@ private:
 
     bool _claimMultiplier = false;
     bool _shop = false;
+    bool _fill = false;
     float _pointerX = 540.0f;
     float _pointerY = 480.0f;
     bool _lifted = false;

@@ -111,7 +111,7 @@ int RunGame(const Options& o, FrameHost& host) {
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
     ff::InputState& input = ff::GlobalInput();
-    Autoplay bot(o.autoplayMultiplier, o.autoplayShop);
+    Autoplay bot(o.autoplayMultiplier, o.autoplayShop, o.autoplayFill);
     double outcomeAt = -1.0;
     bool battlePlayed = false;
     double homeAt = -1.0;  // when the home scene showed after a battle

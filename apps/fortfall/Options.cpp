@@ -44,6 +44,8 @@ Running:
   --autoplay            let the bot play: hold, aim at the best gate, fire champions, go home on a win
   --autoplay-multiplier with --autoplay: on the win panel, stop the multiplier bar and take the reward
   --autoplay-shop       with --autoplay: at home, buy the cheapest item the coins cover, then play
+  --autoplay-fill       with --autoplay: at home, press the castle fill button whenever the fill panel is
+                        open, and press play only once the fill has ended
   --input FILE          scripted pointer and key events ("<t> down X Y", "<t> move X Y", "<t> up",
                         "<t> key NAME"; window pixels, origin bottom-left)
   --report FILE         write a JSON report of the run at the end ("-" for standard output)
@@ -83,6 +85,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--autoplay-multiplier") o.autoplayMultiplier = true;
         else if (a == "--autoplay-shop") o.autoplayShop = true;
+        else if (a == "--autoplay-fill") o.autoplayFill = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--scene") {
@@ -152,7 +155,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         }
     }
     // What the bot does on the win panel and at home only means something when the bot plays.
-    for (auto [given, flag] : {std::pair{o.autoplayMultiplier, "--autoplay-multiplier"}, std::pair{o.autoplayShop, "--autoplay-shop"}}) {
+    for (auto [given, flag] : {std::pair{o.autoplayMultiplier, "--autoplay-multiplier"}, std::pair{o.autoplayShop, "--autoplay-shop"},
+                                  std::pair{o.autoplayFill, "--autoplay-fill"}}) {
         if (given && !o.autoplay) {
             error = std::string(flag) + " needs --autoplay";
             return std::nullopt;

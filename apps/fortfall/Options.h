@@ -28,6 +28,7 @@ struct Options {
     bool autoplay = false;
     bool autoplayMultiplier = false;  // the bot claims the win panel's multiplied reward
     bool autoplayShop = false;        // the bot buys the cheapest item it can afford at home
+    bool autoplayFill = false;        // the bot spends diamonds on the home castle whenever the panel is open
     std::string inputFile;
     std::string reportFile;  // "-" for standard output
     int width = 540;
