@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "game/cannon/CannonScript.h"
 #include "game/castles/CastleScript.h"
+#include "game/economy/ItemLevels.h"
 #include "game/economy/SaveKeys.h"
+#include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
@@ -67,9 +69,15 @@ void PlayerController::SetValues() {
 }
 
 void PlayerController::SetCannonValues() {
+    if (ShopManager* shop = ShopManager::instance) {
+        cannonLevel = shop->LevelOf(ITEM_TYPE::CANNON, currentCannon);
+        championLevel = shop->LevelOf(ITEM_TYPE::CHAMPION, currentChampion);
+        mobLevel = shop->LevelOf(ITEM_TYPE::MOB, currentMob);
+    }
+    orgFireDelay *= ItemLevels::FireDelayScale(cannonLevel);
     CannonScript* model = SelectedCannon();
     if (!model) return;
-    burstValue = model->burstValue;
+    burstValue = model->burstValue * ItemLevels::FireDelayScale(cannonLevel);
     multiValue = model->multiplyValue;
 }
 
@@ -144,7 +152,10 @@ void PlayerController::SpawnAgent(ff::GameObject* templ, float offset, ff::Ease 
     ff::GameObject* copy = ff::Instantiate(*templ, model->spawnPoint->position(), rotation);
     if (!copy) return;
     if (volley) ff::Log::Info("Agent Loaded");
-    if (auto* agent = copy->GetComponent<AiAgent>()) CheckFortDistance(*agent);
+    if (auto* agent = copy->GetComponent<AiAgent>()) {
+        agent->moveSpeed *= ItemLevels::MobSpeedScale(mobLevel);
+        CheckFortDistance(*agent);
+    }
     if (stages && stages->agents) copy->transform().SetParent(stages->agents.Get(), true);
     float z = copy->transform().position().z;
     ff::Ref<ff::GameObject> ref(copy);
@@ -200,7 +211,7 @@ ff::Routine PlayerController::StartTimer() {
         timer -= ff::Time::deltaTime();
         co_await ff::NextFrame();
     }
-    cannonPower += 0.05f;
+    cannonPower += 0.05f * ItemLevels::ChargeScale(championLevel);
     if (UiManager::instance && UiManager::instance->cannonFillBar) {
         ff::Ref<ff::Image> bar = UiManager::instance->cannonFillBar;
         ff::Tweens::To(*bar, [bar] { return bar ? bar->fillAmount : 0.0f; },

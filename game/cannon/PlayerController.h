@@ -47,6 +47,10 @@ public:
     int currentCannon = 0;
     int currentChampion = 0;
     int currentMob = 0;
+    // Levels of the selected items, bought in the shop (1 as they come).
+    int cannonLevel = 1;
+    int championLevel = 1;
+    int mobLevel = 1;
     ff::Ease easetype = ff::Ease::OutQuad;
 
     template <class V>

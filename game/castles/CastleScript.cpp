@@ -84,6 +84,8 @@ void CastleManager::SetCurrentCastle() {
         ui->CheckSwipeArrows();
     }
     if (scrollCastle && currentCastle >= 0 && static_cast<size_t>(currentCastle) < movePoints.size()) {
+        // The selection view may still be sliding the same row: the way back replaces that slide.
+        ff::Tweens::KillTransformTweens(scrollCastle->transform());
         ff::Tweens::MoveX(scrollCastle->transform(), movePoints[static_cast<size_t>(currentCastle)], 1.0f);
     }
 }

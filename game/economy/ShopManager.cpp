@@ -1,5 +1,6 @@
 #include "game/economy/ShopManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -64,6 +65,14 @@ const std::vector<ff::Ref<ShopItemScript>>& ShopManager::ListOf(ITEM_TYPE type) 
         case ITEM_TYPE::CANNON: break;
     }
     return cannonButtons;
+}
+
+int ShopManager::LevelOf(ITEM_TYPE type, int index) const {
+    const ShopItemScript* item = At(ListOf(type), index);
+    if (!item) return 1;
+    int level = ff::Prefs::GetInt(SaveKeys::ItemLevel(item->gameObject().name), 0);
+    level = std::clamp(level, 0, std::max(1, item->totalLevels));
+    return item->preUnlocked ? std::max(level, 1) : level;
 }
 
 void ShopManager::SelectCannon(int index) {

@@ -83,6 +83,9 @@ public:
     bool barStopped() const { return _barStopped; }
 
     const std::vector<ff::Ref<ShopItemScript>>& ListOf(ITEM_TYPE type) const;
+    // The stored level of item `index` of a kind (a starter owns level 1), kept within its levels; 1 when
+    // the scene lists no such item. Read from the store, so it holds for items that never showed.
+    int LevelOf(ITEM_TYPE type, int index) const;
 
 private:
     void LightBlock(int index);

@@ -146,10 +146,11 @@ TEST_F(FinishedCastle, TakesNoDamageAndTheCountdownStillEndsTheLevel) {
     EXPECT_FALSE(On(castle->smokeParticles, 0));
     Frames(400);
     EXPECT_TRUE(ui->winPanel->activeSelf());
-    // A finished castle opens the next biome.
-    EXPECT_EQ(prefs.GetInt("Biome", -1), 1);
-    EXPECT_EQ(prefs.GetInt("LoadNextBiome", -1), 1);
-    EXPECT_EQ(prefs.GetInt("LevelCount", -1), 0);
+    // A castle that was finished before the battle (built at home: the end of the road) leaves the road
+    // where it is: the level count goes on, the biome stays.
+    EXPECT_EQ(prefs.GetInt("Biome", -1), 0);
+    EXPECT_EQ(prefs.GetInt("LoadNextBiome", -1), -1);
+    EXPECT_EQ(prefs.GetInt("LevelCount", -1), 1);
 }
 
 class CapturedPartInBattle : public CastleTest {

@@ -1,7 +1,7 @@
 """A battle scene for one biome: five level layouts on one lane, the level castle, cameras, the cannon
 models, the managers and the scenery of the biome."""
 
-from castles import level_castle
+from castles import castle_name as castles_name, level_castle
 from levels import SPAWN_DELAY, layouts
 from palette import SKY
 from scenelib import Scatter, comp, mesh, model, obj
@@ -181,7 +181,7 @@ def _scenery(biome):
 
 
 def battle_scene(biome):
-    castle_name = f"LevelCastle{biome}"
+    castle_name = castles_name(biome)
     levels, records = [], []
     for i, stages in enumerate(layouts(biome)):
         o, r = _level(i, stages, castle_name)

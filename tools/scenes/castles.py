@@ -22,6 +22,12 @@ FILL_VALUES = [64, 88, 88, 100, 130]
 BIOME_COST = [1.0, 1.05, 1.1]
 
 
+def castle_name(biome):
+    """The object name of biome b's castle, the same at home and in battle: the two share the count of
+    built parts and the damage of the part being stormed."""
+    return f"Castle{biome}"
+
+
 def fill_values(biome):
     return [round(v * BIOME_COST[biome], 1) for v in FILL_VALUES]
 

@@ -266,7 +266,18 @@ def ui_file():
                                            fillMethod="Horizontal")]),
         ]),
     ])
-    return {"templates": [coin, diamond, loading]}
+    # Instanced on the scene's canvas when a tap cannot pay; it pops in and takes itself away.
+    no_money = obj("NoMoneyToast", comps=[
+        ui_rect(0.5, 0.5, 0, 0, 760, 170), ui_image("#1d1d24f2", "RoundedRectangle", cornerRadius=60),
+        comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.25, 0.25, 0], duration=0.35,
+             autoPlay=True),
+        comp("SelfDestruct", timer=1.6),
+    ], children=[
+        obj("Coin", comps=[ui_rect(0.5, 0.5, -290, 0, 90, 90), ui_image("#ffcc33", "Coin")]),
+        obj("Text", comps=[ui_rect(0.5, 0.5, 45, 0, 580, 120), ui_text("NOT ENOUGH COINS", 54, outline="#00000000",
+                                                                      outline_width=0)]),
+    ])
+    return {"templates": [coin, diamond, loading, no_money]}
 
 
 LOADING_REFS = {
@@ -328,35 +339,73 @@ def _countdown(name, label, color):
                                                                          outline="#00000080", outline_width=6)])])
 
 
-def _panel(name, title, title_color, body):
-    backdrop = [ui_rect(0.5, 0.5, 0, 0, 3400, 3400), ui_image("#0b1530b4", raycastTarget=True)]
+def _panel(name, title, title_color, body, size=(860, 980), extra=()):
+    backdrop = [ui_rect(0.5, 0.5, 0, 0, 3400, 3400), ui_image("#0b1530b4", raycastTarget=True), *extra]
     return obj(name, active=False, comps=backdrop,
                children=[
-                   obj("Card", comps=[ui_rect(0.5, 0.5, 0, 0, 860, 980),
+                   obj("Card", comps=[ui_rect(0.5, 0.5, 0, 0, size[0], size[1]),
                                       ui_image("#fdf6e3", "RoundedRectangle", cornerRadius=60)]),
-                   obj("Title", comps=[ui_rect(0.5, 0.5, 0, 370, 820, 130),
+                   obj("Title", comps=[ui_rect(0.5, 0.5, 0, size[1] / 2 - 120, size[0] - 40, 130),
                                        ui_text(title, 104, title_color, outline="#ffffff", outline_width=4)]),
                ] + body)
+
+
+# The win panel's multiplier bar: the factor of each block, left to right, and its colour (by factor).
+BAR_FACTORS = [2, 3, 5, 3, 2]
+BAR_COLORS = {2: "#3d7bff", 3: "#2fb35a", 5: "#ff9f1a"}
+BAR_Y = 40
+BLOCK_PITCH = 162
+
+
+def _multiplier_bar():
+    blocks = []
+    for i, factor in enumerate(BAR_FACTORS):
+        x = (i - (len(BAR_FACTORS) - 1) / 2) * BLOCK_PITCH
+        blocks.append(obj(f"Block{i}", comps=[
+            ui_rect(0.5, 0.5, x, BAR_Y, 150, 110), ui_image(BAR_COLORS[factor], "RoundedRectangle", cornerRadius=28),
+            comp("TweenComponent", id="ScaleUp", tweenType="PunchScale", endValue=[0.3, 0.3, 0], duration=0.28,
+                 autoPlay=False),
+        ], children=[obj("Label", comps=[ui_rect(0.5, 0.5, x, BAR_Y, 150, 110), ui_text(f"x{factor}", 64)])]))
+    bar = obj("MultiplierBar", comps=[ui_rect(0.5, 0.5, 0, BAR_Y, 840, 136),
+                                      ui_image("#2b2f4526", "RoundedRectangle", cornerRadius=40)], children=blocks)
+    # Below the bar, pointing up at the lit block; the shop manager moves it sideways, the tween bobs it.
+    arrow = obj("Arrow", comps=[
+        ui_rect(0.5, 0.5, -(len(BAR_FACTORS) - 1) / 2 * BLOCK_PITCH, BAR_Y - 130, 84, 84),
+        ui_image("#e8453c", "Arrow"),
+        comp("TweenComponent", id="Bob", tweenType="PunchPosition", endValue=[0, 22, 0], duration=0.6, vibrato=1,
+             ease="Linear", loops=-1, autoPlay=True),
+    ])
+    return bar, arrow
 
 
 def battle_managers_file():
     """The battle's managers on one object: game flow, cannon, enemies, screens, sound, cameras, effects,
     reward flights, and the HUD canvas the screen manager drives. The scene fills in its own references
     (levels, cannons, cameras, castle) with "set"."""
+    # The shop's table reads this module's model lists, so it is imported here rather than at the top.
+    from shop import ITEMS, KINDS, item_script
     me = "$BattleManagers"
     hud = f"{me}/HUD"
     ui = f"{me}#UiManager"
     audio = f"{me}#AudioManager"
     click = call(audio, "ClickSound")
+    shop = f"{me}#ShopManager"
+    bar, arrow = _multiplier_bar()
     win_body = [
-        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 170, 120, 120), ui_image("#ffcc33", "Coin")]),
-        obj("CoinsWon", comps=[ui_rect(0.5, 0.5, 60, 170, 300, 120), ui_text("0", 96, "#2b2f45", "Left", "#ffffff")]),
-        obj("DiamondsIcon", comps=[ui_rect(0.5, 0.5, -150, 20, 120, 120), ui_image("#3fc8f0", "Diamond")]),
-        obj("DiamondsWon", comps=[ui_rect(0.5, 0.5, 60, 20, 300, 120), ui_text("0", 96, "#2b2f45", "Left", "#ffffff")]),
-        ui_button("HomeButton", "HOME", "#3d7bff", (0.5, 0.5), (-200, -330), (340, 150),
-                  [click, call(ui, "LoadLevel", 0)]),
-        ui_button("NextButton", "NEXT", "#2fb35a", (0.5, 0.5), (200, -330), (340, 150),
-                  [click, call(ui, "ContinueLevel")]),
+        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 340, 110, 110), ui_image("#ffcc33", "Coin")]),
+        obj("CoinsWon", comps=[ui_rect(0.5, 0.5, 60, 340, 300, 110), ui_text("0", 92, "#2b2f45", "Left", "#ffffff")]),
+        obj("DiamondsIcon", comps=[ui_rect(0.5, 0.5, -150, 210, 110, 110), ui_image("#3fc8f0", "Diamond")]),
+        obj("DiamondsWon", comps=[ui_rect(0.5, 0.5, 60, 210, 300, 110),
+                                  ui_text("0", 92, "#2b2f45", "Left", "#ffffff")]),
+        bar,
+        arrow,
+        # The tap stops the bar first, so the factor paid is the block the player saw lit.
+        ui_button("ClaimButton", "CLAIM", "#ff9f1a", (0.5, 0.5), (0, -250), (540, 150),
+                  [click, call(shop, "SelectMultiplier"), call(ui, "GiveMultiplier")], font=84),
+        ui_button("HomeButton", "NO THANKS", "#7b8494", (0.5, 0.5), (-190, -440), (340, 110),
+                  [click, call(ui, "LoadLevel", 0)], font=44),
+        ui_button("NextButton", "NEXT", "#2fb35a", (0.5, 0.5), (190, -440), (340, 110),
+                  [click, call(ui, "ContinueLevel")], font=48),
     ]
     fail_body = [
         obj("Reason", comps=[ui_rect(0.5, 0.5, 0, 120, 760, 200),
@@ -386,7 +435,9 @@ def battle_managers_file():
         _countdown("Count2", "2", "#1fb3a6"),
         _countdown("Count1", "1", "#8d5cf2"),
         _countdown("CountGo", "GO!", "#ff9f1a"),
-        _panel("WinPanel", "VICTORY!", "#2fb35a", win_body),
+        # The panel starts when the win shows it, and so does the bar.
+        _panel("WinPanel", "VICTORY!", "#2fb35a", win_body, size=(900, 1200),
+               extra=[comp("StartEvent", calls=[call(shop, "StartMultiplierBar")])]),
         _panel("FailPanel", "DEFEAT", "#e8453c", fail_body),
     ])
     audio_comp, sources = audio_manager(me)
@@ -403,7 +454,8 @@ def battle_managers_file():
              diamondPivot=f"{hud}/DiamondCounter/Icon/DiamondPivot", coinPivot=f"{hud}/CoinCounter/Icon/CoinPivot",
              countdowns=[f"{hud}/Count3", f"{hud}/Count2", f"{hud}/Count1", f"{hud}/CountGo"],
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
-             parentCanvas=hud, levelNames=BIOME_NAMES),
+             parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
+             arrow=f"{hud}/WinPanel/Arrow"),
         audio_comp,
         comp("CameraManager"),
         comp("ParticleManager", bigBlueExplosive="$BigBlueExplosive", smokeDust="$SmokeDust",
@@ -411,7 +463,15 @@ def battle_managers_file():
              fortSmoke="$SmokeDust", castleDestruction="$BigBlueExplosive"),
         comp("CoinAnimation", parentCanvas=hud, CoinBar=f"{hud}/CoinCounter", coinTemplate="$CoinIcon",
              diamondTemplate="$DiamondIcon"),
+        comp("ShopManager",
+             multiplyBlocks=[f"{hud}/WinPanel/MultiplierBar/Block{i}" for i in range(len(BAR_FACTORS))],
+             multiplierFactors=BAR_FACTORS, currentMultiplier=0, canAnimateBar=True, arrow=f"{hud}/WinPanel/Arrow",
+             **{f"{key}Buttons": [f"{me}/ShopItems/{it['name']}" for it in ITEMS[kind]]
+                for key, kind in (("cannon", "CANNON"), ("champion", "CHAMPION"), ("mob", "MOB"))}),
         # The first enemy wave: nothing in the code starts the spawner.
         comp("StartEvent", delay=1.5, calls=[call(f"{me}#EnemyManager", "StartSpawner")]),
     ]
-    return {"templates": [obj("BattleManagers", comps=components, children=[hud_canvas] + sources)]}
+    # The battle only writes the items' stored flags (the unlock step); the cards live in the home scene.
+    shop_items = obj("ShopItems", active=False, children=[
+        obj(it["name"], comps=[item_script(it)]) for kind in KINDS for it in ITEMS[kind]])
+    return {"templates": [obj("BattleManagers", comps=components, children=[hud_canvas, shop_items] + sources)]}
