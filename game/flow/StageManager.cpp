@@ -104,24 +104,12 @@ void StageManager::UpdateLevel() {
         ff::Log::Info("Level updated");
         currentLevel += 1;
     }
+    // A level castle taken whole in battle opens the next item of each shop list. The road to the next
+    // biome runs through the home castle alone (its fifth part built): "Biome" and "CurrentCastle" move
+    // together, so the castle shown at home is always the one the battles storm.
     CastleScript* castle = levelCastle.Get();
-    // A castle taken whole in this battle moves the road on; one that had nothing left to storm (the end
-    // of the road, a castle already complete) does not.
     if (castle && castle->currentPart == static_cast<int>(castle->allParts.size()) && !castle->takenAtStart) {
         if (ShopUnlocks::instance) ShopUnlocks::instance->unlockNextItem();
-        int flag;
-        if (!LoadNextBiome) {
-            currentBiome += 1;
-            flag = 1;
-        } else {
-            flag = 0;
-        }
-        ff::Prefs::SetInt(SaveKeys::LoadNextBiome, flag);
-        LoadNextBiome = flag == 1;
-        currentLevel = 0;
-        if (currentBiome >= 3) currentBiome = 0;
-        // The castle built at home follows the biome played, so the two never show different castles.
-        ff::Prefs::SetInt(SaveKeys::CurrentCastle, currentBiome);
     }
     ff::Prefs::SetInt(SaveKeys::Biome, currentBiome);
     ff::Prefs::SetInt(SaveKeys::LevelCount, currentLevel);

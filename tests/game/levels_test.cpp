@@ -38,11 +38,10 @@ TEST_F(LevelsTest, UpdateLevelAdvancesAndWrapsTheCounters) {
         {3, false, false, 0, 4, 0, -1, "Level updated"},
         {4, false, false, 1, 0, 1, -1, "Level Reset"},
         {7, false, false, 0, 0, 0, -1, "Level Reset"},
-        {2, true, false, 0, 0, 1, 1, "Level updated"},
-        {4, true, false, 1, 0, 2, 1, "Level Reset"},
-        {4, true, false, 2, 0, 0, 1, "Level Reset"},
-        {1, true, true, 1, 0, 1, 0, "Level updated"},
-        {4, true, true, 2, 0, 2, 0, "Level Reset"},
+        // A castle taken whole in battle leaves the road where it is: only the home castle moves it on.
+        {2, true, false, 0, 3, 0, -1, "Level updated"},
+        {4, true, false, 1, 0, 1, -1, "Level Reset"},
+        {1, true, true, 2, 2, 2, -1, "Level updated"},
     };
     Frame();
     for (const Case& c : cases) {
