@@ -1,75 +1,20 @@
 // The coin economy played through the headless app from a fresh save: the bot takes the multiplied reward
 // of each win, buys the first item its coins cover at home and fights the next battle with it; the report
 // and the store at exit must agree on every coin earned and spent.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "AppRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fortfall::test::GameRun;
 
-struct GameRun {
-    int status = -1;
-    std::string err;
-    nlohmann::json report;
-};
-
-class EconomyScenarioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fortfall-economy-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    GameRun Game(const std::string& args) {
-        GameRun r;
-        std::string errPath = (dir / "stderr.txt").string();
-        std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        while (p && std::fgets(buf.data(), buf.size(), p)) {
-        }
-        int raw = p ? ::pclose(p) : -1;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = Read(errPath);
-        std::ifstream in(Report());
-        if (in) {
-            try {
-                r.report = nlohmann::json::parse(in);
-            } catch (...) {
-            }
-        }
-        return r;
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::string Prefs() const { return (dir / "prefs.sqlite").string(); }
-    std::string Report() const { return (dir / "report.json").string(); }
-    std::string Stats() const { return (dir / "stats.txt").string(); }
-
-    fs::path dir;
-};
+class EconomyScenarioTest : public fortfall::test::AppRun {};
 
 TEST_F(EconomyScenarioTest, BotChoicesNeedTheBotAndStopConditionsAreNamed) {
     struct Case {

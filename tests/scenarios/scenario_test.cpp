@@ -1,73 +1,16 @@
 // Whole-game runs through the headless app on the real scenes, as a player (or the bot) plays them.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "AppRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fortfall::test::GameRun;
 
-struct GameRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    nlohmann::json report;
-};
-
-class ScenarioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fortfall-scenario-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    GameRun Game(const std::string& args) {
-        GameRun r;
-        std::string reportPath = (dir / "report.json").string();
-        std::string errPath = (dir / "stderr.txt").string();
-        std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        while (p && std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-        int raw = p ? ::pclose(p) : -1;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream e(errPath);
-        std::stringstream es;
-        es << e.rdbuf();
-        r.err = es.str();
-        std::ifstream in(reportPath);
-        if (in) {
-            try {
-                r.report = nlohmann::json::parse(in);
-            } catch (...) {
-            }
-        }
-        return r;
-    }
-    std::string Prefs() const { return (dir / "prefs.sqlite").string(); }
-    std::string Report() const { return (dir / "report.json").string(); }
-
-    fs::path dir;
-};
-
-int Lines(const std::string& s) {
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
-}
+class ScenarioTest : public fortfall::test::AppRun {};
 
 TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
     struct Case {
