@@ -161,7 +161,10 @@ ff::Routine UiManager::FillRoutine() {
         if (audio && audio->diamondClip && !audio->diamondClip->isPlaying()) audio->diamondClip->Play();
         if (CoinAnimation* flight = CoinAnimation::instance; flight && diamondPos) {
             ff::Camera* cam = ff::Camera::main();
-            ff::Vec3 target = cam ? cam->WorldToScreenPoint(part->transform().position()) : part->transform().position();
+            // Into the part's painter, the marker that climbs as the part fills (the part's own origin is
+            // the castle's foot, out of sight behind the panel).
+            ff::Vec3 at = painter ? painter->transform().position() : part->transform().position();
+            ff::Vec3 target = cam ? cam->WorldToScreenPoint(at) : at;
             StartRoutine(flight->AnimatrForCastle(diamondPos, ff::Vec3(target.x, target.y, 0.0f), 1, false));
         }
         if (painter) {

@@ -13,7 +13,7 @@ HOME_PARTS = ["@HomeUi/HomeView", "@HomeUi/PlayButton", "@HomeUi/Tabs"]
 
 # The camera moves closer while the fill panel is open.
 CAMERA_HOME = [0, 14, -25.7]
-CAMERA_ZOOMED = [0, 10.5, -19]
+CAMERA_ZOOMED = [0, 6.5, -24]
 
 
 def camera_zoom_tweens():
@@ -31,7 +31,7 @@ def fill_panel():
     y = 335
     close = comp("ActiveSwitch", hide=["@HomeUi/FillPanel"])
     return obj("FillPanel", active=False, comps=[
-        ui_rect(0.5, 0, 0, y, 1000, 330), ui_image("#1d2b53ee", "RoundedRectangle", cornerRadius=50,
+        ui_rect(0.5, 0, 0, y, 1000, 330), ui_image("#1d2b53", "RoundedRectangle", cornerRadius=50,
                                                   raycastTarget=True), close,
     ], children=[
         obj("Title", comps=[ui_rect(0.5, 0, 0, y + 112, 900, 70), ui_text("BUILD YOUR CASTLE", 54, "#ffd23a")]),
@@ -74,8 +74,8 @@ def sun(position):
     rays = []
     for i in range(8):
         rays.append(obj(f"Ray{i}", rot=[0, 0, i * 45], children=[
-            obj("Beam", pos=[0, 7.2, 0], scale=[1.1, 3.2, 0.2], comps=[mesh("box", "Painter")]),
+            obj("Beam", pos=[0, 5.6, 0], scale=[0.9, 2.4, 0.2], comps=[mesh("box", "Painter")]),
         ]))
     return obj("SunPivot", pos=position, children=[
-        obj("Disc", rot=[90, 0, 0], scale=[9, 0.3, 9], comps=[mesh("cylinder", "Painter")]),
+        obj("Disc", rot=[90, 0, 0], scale=[7, 0.3, 7], comps=[mesh("cylinder", "Painter")]),
     ] + rays)

@@ -95,9 +95,10 @@ def home_castle(biome, name, path, position):
             comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.12, 0.04, 0.12],
                  duration=0.4, vibrato=12, loops=-1, autoPlay=False),
         ], children=[
-            obj(f"{key}{part_name}Painter", pos=[centre[0], 0, centre[2] - 1.6], comps=[
+            # In front of the castle's face, so the climb shows.
+            obj(f"{key}{part_name}Painter", pos=[centre[0], 0, -2.4], comps=[
                 comp("MeshRenderer", mesh="sphere", material="Painter"),
-            ], scale=[0.4, 0.4 / squash, 0.4]),
+            ], scale=[0.8, 0.8 / squash, 0.8]),
             obj("Look", scale=stretch, comps=[model(f"Castle{biome}{part_name}", castShadow=True)]),
             obj(f"{key}{part_name}Overlay", scale=stretch, comps=[model(f"CastleShape{part_name}", "CastleDark")]),
         ]))

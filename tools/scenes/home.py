@@ -293,6 +293,6 @@ def home_scene():
     return {
         "include": ["shared/materials.json", "shared/ui.json"],
         "settings": settings,
-        "objects": [managers, obj("Loading", instance="LoadingScreens"), _ui(), camera, seabed, sea, sun([0, 26, 45]),
+        "objects": [managers, obj("Loading", instance="LoadingScreens"), _ui(), camera, seabed, sea, sun([0, 21, 70]),
                     _islands()],
     }
