@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Plays every level of every battle scene headless, once with the autoplay bot and once with nobody at
-the controls, and writes docs/levels.md: the level design with the measured results.
+the controls, plays the whole road from a fresh save (the bot taking the multiplier, shopping and building
+the home castle), and writes docs/levels.md: the level design with the measured results.
 
     tools/scenes/measure_levels.py --app build/dev/fortfall            print the results
     tools/scenes/measure_levels.py --app build/dev/fortfall --doc      also write docs/levels.md
@@ -67,6 +68,28 @@ def in_a_row(app, seconds=240):
         return wins, fails, result["prefs"].get("LevelCount", 0)
 
 
+ROAD_LEVELS = 16
+ROAD_FLAGS = ["--autoplay", "--autoplay-multiplier", "--autoplay-shop", "--autoplay-fill"]
+
+
+def road_after(app, wins):
+    """A fresh save played from the home scene until `wins` levels have finished: the store at that win
+    panel (the castle fill for that win's diamonds is still to come)."""
+    with tempfile.TemporaryDirectory(prefix="fortfall-road-") as tmp:
+        prefs = pathlib.Path(tmp) / "prefs.sqlite"
+        report = pathlib.Path(tmp) / "report.json"
+        done = _run(app, ["--scene", "0", "--seed", "1", "--levels", str(wins), "--seconds", "6000", "--report",
+                          str(report)] + ROAD_FLAGS, prefs)
+        if done.returncode != 0 or not report.exists():
+            raise RuntimeError(f"road after {wins} levels: the game stopped with {done.returncode}: {done.stderr}")
+        result = json.loads(report.read_text())
+        p = result["prefs"]
+        return {"outcome": result["outcome"], "castles": [p.get(f"Castle{b}", 0) for b in range(3)],
+                "biome": p.get("Biome", 0), "coins": p.get("TotalCoin", 0), "diamonds": p.get("TotalDiamond", 0),
+                "items": [s["item"][len("Shop"):] for s in result["shop"]],
+                "factors": [m["factor"] for m in result["multiplier"]]}
+
+
 def measure(app):
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
@@ -75,8 +98,9 @@ def measure(app):
                 for bot in (True, False):
                     jobs[(biome, level, bot)] = pool.submit(play, app, biome + 1, level, bot)
         row = pool.submit(in_a_row, app)
+        road = [pool.submit(road_after, app, n) for n in range(1, ROAD_LEVELS + 1)]
         results = {key: job.result() for key, job in jobs.items()}
-        return results, row.result()
+        return results, row.result(), [job.result() for job in road]
 
 
 def _outcome(r):
@@ -97,7 +121,35 @@ def _stage_lines(stage, k):
     return f"stage {k} (cannon at z {z}): forts {forts}; gates {gates}; " + "; ".join(extra)
 
 
-def document(results, row):
+def _road_lines(road):
+    out = ["## The road: coins, the shop and the home castles", "",
+           "The bot from a fresh save, starting at home: it takes the win panel's multiplier, buys the cheapest "
+           "item its coins cover and spends every diamond on the home castle at each visit home "
+           f"(`{' '.join(ROAD_FLAGS)}`, seed 1). Each row is the save at the win panel of that level, before "
+           "that win's diamonds are spent.", "",
+           "- A home castle and its biome's level castle share their object name (`Castle0`..`Castle2`), so the "
+           "part the battles storm is the part being built at home: the battle wears it down (its damage is stored "
+           "under the castle's name and the part's index) and may take it; a taken part stays hidden in later "
+           "battles, and once home has built it the next battle storms the next part. A level castle taken whole "
+           "opens the next item of each shop list; only the home castle's fifth part moves the road on.",
+           "- Castle prices: each part's fill value (`tools/scenes/castles.py`) is priced so a castle costs about "
+           "one and a half passes through its biome's five levels; later biomes cost 5 % and 10 % more.",
+           "- Completing the last castle keeps the last biome for good (the end of the road).", "",
+           "| Won | Castles built (parts) | Biome | Coins | Diamonds | Items bought | This win's multiplier |",
+           "| --- | --- | --- | --- | --- | --- | --- |"]
+    for n, r in enumerate(road, start=1):
+        out.append(f"| {n} ({r['outcome']}) | {' / '.join(str(c) for c in r['castles'])} | {r['biome']} | "
+                   f"{r['coins']:g} | {r['diamonds']} | {', '.join(r['items']) or '-'} | "
+                   f"{'x' + str(r['factors'][-1]) if r['factors'] else '-'} |")
+    done = [next((n for n, r in enumerate(road, start=1) if r["castles"][b] >= 5 and r["outcome"] == "win"), None)
+            for b in range(3)]
+    out += ["", "Castles finished by the visit home after won level: " +
+            ", ".join(f"castle {b} after {d - 1}" if d else f"castle {b} not within {len(road)}"
+                      for b, d in enumerate(done)) + ".", ""]
+    return out
+
+
+def document(results, row, road):
     out = ["# Levels", "",
            "Made by `tools/scenes/build_scenes.py` from the tables in `tools/scenes/levels.py`; the results below "
            "are measured by `tools/scenes/measure_levels.py` (headless, 60 frames a second, the autoplay bot or "
@@ -147,6 +199,7 @@ def document(results, row):
     out += ["## From a fresh save", "",
             f"The bot, starting a new game in build index 1 and going home after every win, won {wins} levels in a "
             f"row in 240 s of play ({fails} lost); LevelCount was then {level}.", ""]
+    out += _road_lines(road)
     return "\n".join(out)
 
 
@@ -158,8 +211,8 @@ def main():
     if not args.app.is_file():
         print(f"error: no game at {args.app}", file=sys.stderr)
         return 2
-    results, row = measure(args.app.resolve())
-    text = document(results, row)
+    results, row, road = measure(args.app.resolve())
+    text = document(results, row, road)
     for (biome, level, bot), r in sorted(results.items()):
         print(f"biome {biome} level {level} {'bot ' if bot else 'idle'}: {_outcome(r)}"
               + (f"  [{r['stderr']}]" if r["stderr"] else ""))
