@@ -1,7 +1,6 @@
 #include "game/ui/UiManager.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/cannon/PlayerController.h"
 #include "game/economy/SaveKeys.h"
+#include "game/economy/Totals.h"
 #include "game/economy/ShopManager.h"
 #include "game/flow/RunStats.h"
 #include "game/presentation/CoinAnimation.h"
@@ -160,20 +160,20 @@ void UiManager::UpdateBarPos() {
 }
 
 void UiManager::UpdateCoinsCounter(int value) {
-    coins += value;
+    coins = Totals::Add(coins, value);
     for (auto& t : coinText) SetText(t, std::to_string(coins));
     ff::Prefs::SetInt(SaveKeys::Coin, coins);
 }
 
 void UiManager::UpdateDiamondCounter(int value) {
-    diamonds += value;
+    diamonds = Totals::Add(diamonds, value);
     for (auto& t : diamondText) SetText(t, std::to_string(diamonds));
     ff::Prefs::SetInt(SaveKeys::Diamond, diamonds);
 }
 
 void UiManager::UpdateTotalCurrency() {
-    totalDiamonds += diamonds;
-    totalCoins += static_cast<float>(coins);
+    totalDiamonds = Totals::Add(totalDiamonds, diamonds);
+    totalCoins = Totals::Add(totalCoins, static_cast<double>(coins));
     ff::Prefs::SetInt(SaveKeys::TotalDiamond, totalDiamonds);
     ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
 }
@@ -273,8 +273,7 @@ void UiManager::GiveMultiplier() {
     long long won = std::max(0, coins);
     long long added = won * (factor - 1);
     // The win has banked the level's coins already: the multiplier adds the rest, stored at the tap.
-    double total = std::min(static_cast<double>(totalCoins) + static_cast<double>(added), static_cast<double>(FLT_MAX));
-    totalCoins = static_cast<float>(total);
+    totalCoins = Totals::Add(totalCoins, static_cast<double>(added));
     ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
     RunStats::multipliers.push_back({factor, added});
     ff::Log::Info("Multiplier x" + std::to_string(factor) + ": " + std::to_string(added) + " coins added");
