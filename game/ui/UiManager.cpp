@@ -17,6 +17,7 @@
 #include "game/flow/RunStats.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/flow/GameState.h"
+#include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/services/Adverts.h"
 #include "game/ui/NumberFormat.h"
@@ -147,8 +148,38 @@ void UiManager::CheckSettings() {
 }
 
 void UiManager::Update() {
-    if (IsBattleScene(ff::SceneManager::ActiveBuildIndex())) UpdateBarPos();
+    if (IsBattleScene(ff::SceneManager::ActiveBuildIndex())) {
+        UpdateBarPos();
+        UpdateCastleStrength();
+    }
     if (ff::GlobalInput().KeyDown(ff::Key::Z)) totalDiamonds = 500;
+}
+
+int UiManager::CastleStrengthLeft(const CastleScript& castle, int* full) {
+    int left = 0;
+    int total = 0;
+    for (size_t k = 0; k < castle.allParts.size() && k < castle.damage.size(); ++k) {
+        total += SaveKeys::DefaultPartDamage;
+        // Parts before the current one are built at home or taken; a hidden part is taken.
+        bool standing = static_cast<int>(k) >= castle.currentPart && castle.allParts[k] && castle.allParts[k]->activeSelf();
+        if (standing) left += std::clamp(castle.damage[k], 0, SaveKeys::DefaultPartDamage);
+    }
+    if (full) *full = total;
+    return left;
+}
+
+void UiManager::UpdateCastleStrength() {
+    StageManager* stages = StageManager::instance;
+    CastleScript* castle = stages ? stages->levelCastle.Get() : nullptr;
+    if (!castle) return;
+    int full = 0;
+    int left = CastleStrengthLeft(*castle, &full);
+    if (full <= 0 || left == _strengthShown) return;
+    _strengthShown = left;
+    // What is left of the whole castle, in per cent: it moves with every blow of the storm.
+    castleStrength = 100.0f * static_cast<float>(left) / static_cast<float>(full);
+    if (castleDamageBar) castleDamageBar->SetFill(castleStrength / 100.0f);
+    SetText(strengthText, std::to_string(static_cast<int>(std::ceil(castleStrength))));
 }
 
 void UiManager::UpdateBarPos() {

@@ -181,6 +181,9 @@ public:
     ff::Routine startCountdown();
     void UpdatePowerBar();
     void UpdateBarPos();
+    // The HUD's castle bar and value: what is left of the level castle, in per cent of all its parts.
+    void UpdateCastleStrength();
+    static int CastleStrengthLeft(const CastleScript& castle, int* full = nullptr);
     void LoadScreen();
     void ShortLoad();
     void CheckCompletedLevels();
@@ -231,6 +234,7 @@ private:
     ff::TweenHandle _coinCountdown;
     ff::Ref<ff::GameObject> _noMoney;
     bool _filling = false;
+    int _strengthShown = -1;
     float _rewardShown = 0.0f;
 };
 

@@ -31,6 +31,7 @@ TEST_F(TakenPartTest, APartTakenEarlierIsNeverStormedAgain) {
     EXPECT_EQ(castle->currentPart, 1);
     EXPECT_EQ(castle->damage[1], 0);
     EXPECT_TRUE(log.Contains("stored damage -643"));
+    EXPECT_FLOAT_EQ(ui->castleStrength, 0.0f);  // nothing left standing but a part at 0
     // The next blow takes the standing part.
     AgentAt(AtCastlePart(1));
     ASSERT_GT(UntilFirstHit(), 0);
@@ -46,6 +47,9 @@ TEST_F(CastleTest, SmokeFromTheFirstBlowAndFireBelowFifty) {
     ASSERT_GT(UntilFirstHit(), 0);
     EXPECT_EQ(castle->damage[0], 50);
     EXPECT_EQ(prefs.GetInt("LevelCastle0", -1), 50);
+    // The HUD shows what is left of the whole castle: 50 + 200 of 400 points.
+    Frame();
+    EXPECT_FLOAT_EQ(ui->castleStrength, 62.5f);
     EXPECT_TRUE(On(castle->smokeParticles, 0));
     EXPECT_FALSE(On(castle->fireParticles, 0));
     EXPECT_EQ(ui->diamonds, 1);
