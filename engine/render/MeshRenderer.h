@@ -45,12 +45,19 @@ class TextLabel : public Component {
 public:
     std::string text;
     float pixelHeight = 48.0f;  // on a 1080 x 1920 screen; scaled with the screen
+    // A world-sized label: the letters are this tall in metres [Limit: >= 0; 0 keeps pixelHeight], so they
+    // shrink with distance like the object they name and labels far up the field stay small.
+    float worldHeight = 0.0f;
+    // Not drawn farther than this from the camera [Units: m; 0: any distance].
+    float maxDistance = 0.0f;
     Color color{1, 1, 1, 1};
     Color outlineColor{0, 0, 0, 0.8f};
     template <class V>
     void Fields(V& v) {
         v("text", text);
         v("pixelHeight", pixelHeight);
+        v("worldHeight", worldHeight);
+        v("maxDistance", maxDistance);
         v("color", color);
         v("outlineColor", outlineColor);
     }

@@ -108,12 +108,16 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
     }
 
     float pixelScale = static_cast<float>(viewport.y) / 1920.0f;
+    Camera* viewer = Camera::main();
+    Vec3 eye = viewer ? viewer->transform().position() : Vec3(0.0f);
     for (TextLabel* label : TextLabel::All()) {
         if (!label->isActiveAndEnabled() || label->text.empty()) continue;
         WorldLabel w;
         w.text = label->text;
         w.position = label->transform().position();
+        if (viewer && label->maxDistance > 0.0f && glm::length(w.position - eye) > label->maxDistance) continue;
         w.pixelHeight = label->pixelHeight * pixelScale;
+        w.worldHeight = std::max(0.0f, label->worldHeight);
         w.colour = V4(label->color);
         w.outlineColour = V4(label->outlineColor);
         w.outlineWidth = label->outlineColor.a > 0.0f ? std::max(1.0f, 3.0f * pixelScale) : 0.0f;

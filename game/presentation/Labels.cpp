@@ -17,4 +17,12 @@ bool SetLabelText(ff::GameObject& object, const std::string& text) {
     return false;
 }
 
+void ShowLabel(ff::GameObject& object, bool on) {
+    if (auto* label = object.GetComponentInChildren<ff::TextLabel>(true)) {
+        label->gameObject().SetActive(on);
+    } else if (auto* text = object.GetComponentInChildren<ff::Text>(true)) {
+        text->gameObject().SetActive(on);
+    }
+}
+
 }  // namespace fortfall

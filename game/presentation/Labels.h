@@ -9,5 +9,7 @@
 namespace fortfall {
 
 bool SetLabelText(ff::GameObject& object, const std::string& text);
+// Shows or hides the object that carries that label.
+void ShowLabel(ff::GameObject& object, bool on);
 
 }  // namespace fortfall

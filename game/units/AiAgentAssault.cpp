@@ -18,6 +18,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraShake.h"
+#include "game/presentation/Labels.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/ui/UiManager.h"
@@ -168,6 +169,8 @@ ff::Routine AiAgent::DestroySpawnFort() {
         if (S->fortPower[f] < 1 && !S->isCleared[f]) {
             S->isCleared[f] = true;
             ++RunStats::fortsFallen;
+            // A fallen fort's "0" would float on over the rampart: its label goes with it.
+            if (fort) ShowLabel(*fort, false);
             Play("FortCapture");
             ff::Haptics().Play(ff::HapticPattern::HeavyImpact);
             if (fort) {

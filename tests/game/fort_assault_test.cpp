@@ -40,6 +40,8 @@ TEST_F(FortAssaultTest, AFallenFortTakesNoMorePowerButStillPaysDiamonds) {
     EXPECT_TRUE(Stage(0).isCleared[0]);
     EXPECT_EQ(Stage(0).fortPower[0], 0);
     EXPECT_EQ(FortLabel(0), "0");
+    // The fallen fort's label goes with it instead of floating on over the field.
+    EXPECT_FALSE(forts[0]->GetComponentInChildren<ff::Text>(true)->gameObject().activeSelf());
     EXPECT_EQ(ui->diamonds, 3);
     EXPECT_EQ(RunStats::fortsFallen, 1);
     EXPECT_EQ(Haptic(ff::HapticPattern::HeavyImpact), 1);

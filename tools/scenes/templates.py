@@ -163,9 +163,20 @@ def _gate(name, panel, top):
         obj("Beam", pos=[0, 3.05, 0], comps=[mesh("box", top)], scale=[3.5, 0.32, 0.32]),
         obj("Panel", pos=[0, 1.5, 0], comps=[mesh("box", panel)], scale=[3, 2.7, 0.06]),
         obj("Label", pos=[0, 3.9, 0], comps=[
-            comp("TextLabel", text="X2", pixelHeight=78, color="#ffffff", outlineColor="#10305a"),
+            comp("TextLabel", text="X2", pixelHeight=78, worldHeight=LABEL_GATE, maxDistance=LABEL_RANGE,
+                 color="#ffffff", outlineColor="#10305a"),
         ]),
     ])
+
+
+# World labels are sized in metres, so they shrink with distance like the pieces they name, and are left out
+# beyond LABEL_RANGE: the stage camera stands 21 m up and 13 m behind its cannon, so the forts of the stage
+# being played (33-37 m out, about 52 m from the camera) show at about 30 px on a 960 px screen and the next
+# stage's labels (about 100 m away) not at all.
+LABEL_FORT = 2.0
+LABEL_GATE = 1.4
+LABEL_PORTAL = 0.9
+LABEL_RANGE = 80
 
 
 def battlefield_file():
@@ -176,7 +187,8 @@ def battlefield_file():
     ], children=[
         obj("Body", comps=[model("Fort", castShadow=True)]),
         obj("Label", pos=[0, 6.3, 0], comps=[
-            comp("TextLabel", text="0", pixelHeight=84, color="#ffffff", outlineColor="#5a1010"),
+            comp("TextLabel", text="0", pixelHeight=84, worldHeight=LABEL_FORT, maxDistance=LABEL_RANGE,
+                 color="#ffffff", outlineColor="#5a1010"),
         ]),
     ])
     portal = obj("Portal", tag="Portal", layer="Gate", comps=[
@@ -185,7 +197,8 @@ def battlefield_file():
     ], children=[
         obj("Ring", comps=[model("Portal")]),
         obj("Label", pos=[0, 3.2, 0], comps=[
-            comp("TextLabel", text="PORTAL", pixelHeight=44, color="#e6d2ff", outlineColor="#2a0a50"),
+            comp("TextLabel", text="PORTAL", pixelHeight=44, worldHeight=LABEL_PORTAL, maxDistance=LABEL_RANGE,
+                 color="#e6d2ff", outlineColor="#2a0a50"),
         ]),
     ])
     portal_exit = obj("PortalExit", comps=[model("PortalExit")])
@@ -418,12 +431,13 @@ def battle_managers_file():
     hud_canvas = obj("HUD", comps=[comp("Canvas", sortOrder=0)], children=[
         ui_counter("CoinCounter", "Coin", "#ffcc33", False),
         ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
-        obj("CastleStrength", comps=[ui_rect(0.5, 1, 0, -176, 560, 74, 0.5, 1),
+        # At the bottom edge, under the cannon: the top of the screen is where the stage's forts stand.
+        obj("CastleStrength", comps=[ui_rect(0.5, 0, 0, 110, 560, 74, 0.5, 0),
                                      ui_image("#00000080", "RoundedRectangle", cornerRadius=37)], children=[
-            obj("Fill", comps=[ui_rect(0.5, 1, 0, -213, 530, 46),
+            obj("Fill", comps=[ui_rect(0.5, 0, 0, 147, 530, 46),
                                ui_image("#e8453c", "RoundedRectangle", cornerRadius=23, fillMethod="Horizontal")]),
-            obj("Value", comps=[ui_rect(0.5, 1, 0, -213, 530, 60), ui_text("100", 44)]),
-            obj("Caption", comps=[ui_rect(0.5, 1, 0, -280, 530, 50), ui_text("ENEMY CASTLE", 34)]),
+            obj("Value", comps=[ui_rect(0.5, 0, 0, 147, 530, 60), ui_text("100", 44)]),
+            obj("Caption", comps=[ui_rect(0.5, 0, 0, 72, 530, 50), ui_text("ENEMY CASTLE", 34)]),
         ]),
         # Placed on the cannon's screen point every frame by the screen manager.
         obj("CannonBar", children=[
