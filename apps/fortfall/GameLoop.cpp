@@ -1,7 +1,9 @@
 #include "GameLoop.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +32,9 @@ namespace {
 // Taken while the program is being set up, before main(): the closest the process gets to its own start.
 const auto g_processStart = std::chrono::steady_clock::now();
 
+// Set by SIGINT / SIGTERM: the loop ends at the end of the frame and the run quits as a player's does.
+volatile std::sig_atomic_t g_stopRequested = 0;
+
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
 long ResidentKb() {
@@ -48,6 +53,8 @@ long ResidentKb() {
 
 }  // namespace
 
+void RequestStop() { g_stopRequested = 1; }
+
 int RunGame(const Options& o, FrameHost& host) {
     auto wallStart = std::chrono::steady_clock::now();
     RunReport report;
@@ -64,6 +71,11 @@ int RunGame(const Options& o, FrameHost& host) {
 
     std::optional<ff::InputScript> script;
     if (!o.inputFile.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(o.inputFile, ec)) {
+            ff::Log::Error("--input: " + o.inputFile + " is not a readable file");
+            return 2;
+        }
         std::ifstream in(o.inputFile);
         if (!in) {
             ff::Log::Error("--input: cannot read " + o.inputFile);
@@ -159,7 +171,9 @@ int RunGame(const Options& o, FrameHost& host) {
         int buildIndex = ff::SceneManager::ActiveBuildIndex();
         if (UiManager::IsBattleScene(buildIndex)) battlePlayed = true;
         else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
-        if (engine.quitRequested()) break;
+        if (engine.quitRequested() || g_stopRequested) break;
+        // A headless screenshot run with nothing else to wait for ends with its picture.
+        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) break;
         if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) break;
         if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) break;
         if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) break;
@@ -202,8 +216,8 @@ int CheckScenes(const Options& o) {
     std::vector<ff::SceneEntry> scenes;
     std::string error;
     if (!ff::LoadSceneManifest(o.assetDir + "/scenes/scenes.json", scenes, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
+        ff::Log::Error(error);
+        return 2;  // as a missing manifest is for a run
     }
     int failures = 0;
     for (size_t i = 0; i < scenes.size(); ++i) {

@@ -27,6 +27,8 @@ public:
 
 // Runs the game; returns the process exit status.
 int RunGame(const Options& options, FrameHost& host);
+// Asks a running game to end as a player's quit does (from a signal handler: only sets a flag).
+void RequestStop();
 int CheckScenes(const Options& options);
 
 }  // namespace fortfall::app

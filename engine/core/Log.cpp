@@ -28,6 +28,24 @@ void Dispatch(LogLevel level, std::string_view line) {
 
 }  // namespace
 
+std::string Log::Printable(std::string_view line) {
+    // A line on a terminal must stay one line and must not carry the terminal's control sequences, however
+    // the text got into it (a file name, a flag's value, scene data).
+    std::string out;
+    out.reserve(line.size());
+    static const char* hex = "0123456789abcdef";
+    for (unsigned char c : line) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Log::Info(std::string_view line) {
     auto& s = State();
     if (!s.enabled) return;
@@ -36,7 +54,8 @@ void Log::Info(std::string_view line) {
 }
 
 void Log::Error(std::string_view line) {
-    std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()), line.data());
+    std::string shown = Printable(line);
+    std::fprintf(stderr, "error: %s\n", shown.c_str());
     Dispatch(LogLevel::Error, line);
 }
 

@@ -28,6 +28,9 @@ public:
     // Sinks see every line that is kept; the returned id removes the sink again.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
+
+    // The line as a terminal should show it: control bytes (newlines and escapes too) written as \xNN.
+    static std::string Printable(std::string_view line);
 };
 
 // Collects log lines while it lives; handy in tests.

@@ -36,11 +36,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // The app with `args` (shell words), silent audio; the report is read from Report() when there is one.
-    GameRun Game(const std::string& args) {
+    // `launcher` goes before the app's path (an `env -u` or a `timeout`).
+    GameRun Game(const std::string& args, const std::string& launcher = "") {
         GameRun r;
         std::filesystem::remove(Report());
         std::string errPath = (dir / "stderr.txt").string();
-        std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
+        std::string cmd = "SDL_AUDIODRIVER=dummy " + launcher + " '" + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
         FILE* p = ::popen(cmd.c_str(), "r");
         std::array<char, 4096> buf{};
         while (p && std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();

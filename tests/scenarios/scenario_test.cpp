@@ -31,6 +31,43 @@ TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
     EXPECT_NE(help.out.find("--autoplay"), std::string::npos);
 }
 
+TEST_F(ScenarioTest, TheEdgesOfTheCommandLineStopCleanlyWithOneLine) {
+    fs::create_directories(dir / "folder");
+    struct Case {
+        std::string args, launcher;
+        int status;
+        const char* message;
+    };
+    const std::string prefs = Prefs();
+    for (const Case& c : {
+             Case{"--headless --seconds 1 --prefs " + prefs + " --report " + prefs, "", 2, "--report names the save"},
+             Case{"--headless --seconds 1 --input " + (dir / "folder").string() + " --prefs " + prefs, "", 2, "is not a readable file"},
+             Case{"--check-scenes --assets " + (dir / "nothing").string(), "", 2, "scenes.json"},
+             Case{"--seconds 1 --prefs " + prefs, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 6, "no display"},
+             Case{"--fps \"$(printf 'x\\033[2Jy')\"", "", 2, "x\\x1b[2Jy"},
+         }) {
+        GameRun r = Game(c.args, c.launcher);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(Lines(r.err), 1) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.args;
+    }
+    EXPECT_FALSE(fs::exists(prefs));  // nothing was written before the clash was found
+}
+
+TEST_F(ScenarioTest, AHeadlessScreenshotRunEndsWithItsPictureAndASignalEndsARunCleanly) {
+    GameRun shot = Game("--headless --scene 0 --frames 5 --screenshot " + (dir / "shot.png").string() + " --prefs " + Prefs());
+    EXPECT_EQ(shot.status, 0) << shot.err;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    // A run stopped by SIGTERM quits as a player's does: its report and its save are written.
+    GameRun stopped = Game("--headless --scene 1 --autoplay --seconds 100000 --prefs " + Prefs() + " --report " + Report(),
+                           "timeout --preserve-status -s TERM 3");
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    ASSERT_TRUE(stopped.report.is_object());
+    EXPECT_LT(stopped.report["gameSeconds"].get<double>(), 100000.0);
+    EXPECT_EQ(stopped.report["prefs"]["Loading"], 0);
+}
+
 TEST_F(ScenarioTest, EveryManifestSceneLoads) {
     GameRun r = Game("--check-scenes");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
