@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenComponent.h"
 #include "game/presentation/Labels.h"
 
 namespace fortfall {
@@ -21,6 +23,19 @@ void GateMultiplier::SetValues() {
         case 10: index = 4; break;
         default: break;
     }
+}
+
+void GateMultiplier::Passed(int added) {
+    ff::TweenComponent::RestartById(gameObject(), "Pop");
+    double now = ff::Time::time();
+    if (!popText || added <= 0 || (_lastPop >= 0.0 && now - _lastPop < PopInterval)) return;
+    _lastPop = now;
+    ff::Vec3 at = transform().position() + ff::Vec3(0.0f, popHeight, 0.0f);
+    ff::GameObject* pop = ff::Instantiate(*popText, at, ff::QuatIdentity());
+    if (!pop) return;
+    ++popsShown;
+    SetLabelText(*pop, "+" + std::to_string(added));
+    ff::Tweens::MoveY(pop->transform(), at.y + 1.8f, 0.6f).SetEase(ff::Ease::OutQuad);
 }
 
 void SelfDestruct::Start() { ff::Destroy(&gameObject(), timer); }

@@ -9,16 +9,29 @@ namespace fortfall {
 class GateMultiplier : public ff::Component {
     FF_COMPONENT(GateMultiplier)
 public:
+    // Seconds between two "+N" pops of one gate: a crowd passing at once shows a few, not one per unit.
+    static constexpr float PopInterval = 0.15f;
+
     int multiplierValue = 2;
     int index = 0;
+    ff::Ref<ff::GameObject> popText;  // template of the "+N" that rises off the gate as agents pass
+    float popHeight = 3.2f;           // where the "+N" starts, above the gate's foot [Units: m]
 
     template <class V>
     void Fields(V& v) {
         v("multiplierValue", multiplierValue);
         v("index", index);
+        v("popText", popText);
+        v("popHeight", popHeight);
     }
     void Start() override;
     void SetValues();
+    // An agent went through and `added` units came of it: the gate pops and says "+added".
+    void Passed(int added);
+    int popsShown = 0;
+
+private:
+    double _lastPop = -1.0;
 };
 
 class PortalScript : public ff::Component {

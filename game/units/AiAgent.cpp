@@ -8,6 +8,7 @@
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/ParticleManager.h"
 #include "game/units/EnemyManager.h"
 
 namespace fortfall {
@@ -92,7 +93,8 @@ void AiAgent::MakeNewAgents(GateMultiplier& gate) {
             ff::Transform& b = clone->body->transform();
             ff::Vec3 full = b.localScale();
             b.SetLocalScale(ff::Vec3(0.0f));
-            ff::Tweens::Scale(b, full, 0.1f).SetEase(ff::Ease::OutQuart);
+            // A pop the eye catches: a quarter second with a little overshoot.
+            ff::Tweens::Scale(b, full, 0.25f).SetEase(ff::Ease::OutBack);
         }
         if (stages && stages->agents) copy->transform().SetParent(stages->agents.Get(), true);
         if (clone) {
@@ -104,6 +106,7 @@ void AiAgent::MakeNewAgents(GateMultiplier& gate) {
             RunStats::NoteAlive(static_cast<int>(pc->totalAgents.size()));
         }
     }
+    gate.Passed(formationOk ? gate.multiplierValue - 1 : 0);
     if (pc) pc->RemoveAgent(&gameObject());
     else ff::Destroy(&gameObject());
 }
@@ -113,7 +116,15 @@ ff::Routine AiAgent::FightEnemy(ff::Ref<ff::NavAgent> enemy) {
     if (enemy) enemy->isStopped = true;
     AudioManager* audio = AudioManager::instance;
     if (audio && audio->burstSound && !audio->burstSound->isPlaying()) audio->burstSound->Play();
+    // A hit puff where the two meet, and a red one where the enemy falls.
+    ParticleManager* effects = ParticleManager::instance;
+    if (effects && effects->burstBlue && burstPos) {
+        ff::Instantiate(*effects->burstBlue, burstPos->transform().position(), ff::QuatIdentity());
+    }
     co_await ff::WaitSeconds(0.3f);
+    if (enemy && effects && effects->burstRed) {
+        ff::Instantiate(*effects->burstRed, enemy->transform().position() + ff::Vec3(0.0f, 0.6f, 0.0f), ff::QuatIdentity());
+    }
     if (enemy && EnemyManager::instance) EnemyManager::instance->RemoveAgent(&enemy->gameObject());
     if (agentType == AgentType::GIANT) {
         if (!canGiantDie) {

@@ -98,6 +98,28 @@ TEST_P(GateCloneTest, GateClonesTheAgentAtItsFormationPoints) {
 INSTANTIATE_TEST_SUITE_P(Values, GateCloneTest, ::testing::Values(CloneCase{3, 1}, CloneCase{1, 0}, CloneCase{0, 0}),
                          [](const auto& info) { return "Value" + std::to_string(info.param.value); });
 
+TEST_F(GatesTest, APassShowsWhatItAddedAndACrowdShowsAFewPopsNotOneEach) {
+    GateMultiplier* gate = MakeGate(3, 20);
+    ff::GameObject* pop = Template("PlusText");
+    pop->AddComponent<ff::Text>();
+    gate->popText = pop;
+    Frame();
+    AgentAt(ff::Vec3(-1, 0, 20));
+    AgentAt(ff::Vec3(1, 0, 20));
+    ASSERT_GT(FramesUntil([&] { return Agents().size() == 6; }, 5), 0);
+    EXPECT_EQ(gate->popsShown, 1);
+    ASSERT_EQ(RootsNamed("PlusText"), 1);
+    for (ff::GameObject* r : scene->roots()) {
+        if (r->name == "PlusText") {
+            EXPECT_EQ(r->GetComponent<ff::Text>()->text, "+2");
+        }
+    }
+    Frames(12);
+    AgentAt(ff::Vec3(0, 0, 20));
+    Frames(3);
+    EXPECT_EQ(gate->popsShown, 2);
+}
+
 TEST_F(GatesTest, ClonesIgnoreTheirAncestorsGatesButTakeNewOnes) {
     GateMultiplier* first = MakeGate(2, 20);
     GateMultiplier* second = MakeGate(3, 40);

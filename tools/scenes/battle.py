@@ -3,7 +3,7 @@ models, the managers and the scenery of the biome."""
 
 from castles import castle_name as castles_name, level_castle
 from levels import SPAWN_DELAY, layouts
-from palette import SKY
+from palette import GATE_LOOKS, SKY
 from scenelib import Scatter, comp, mesh, model, obj
 from templates import CANNONS, LOADING_REFS
 
@@ -19,6 +19,7 @@ CASTLE_AFTER = 50
 MAX_STAGES = 3
 CASTLE_REST_Z = FIRST_CANNON_Z + STAGE_PITCH * (MAX_STAGES - 1) + CASTLE_AFTER
 LANE_HALF_WIDTH = 6
+GATE_COLOURED = {v for v, _panel, _top in GATE_LOOKS}
 # The values the gates map to a formation of the agents (formation k has that many points).
 GATE_VALUES = (2, 3, 4, 6, 10)
 
@@ -74,7 +75,7 @@ def _stage(level, k, stage, last):
     for j, (x, d, _power, _enemies) in enumerate(stage["forts"]):
         children.append(obj(f"Fort{j}", instance="SpawnFort", pos=[x, 0, z0 + d]))
     for j, (x, d, value) in enumerate(stage["gates"]):
-        children.append(obj(f"Gate{j}", instance="GateGold" if value >= 6 else "Gate", pos=[x, 0, z0 + d],
+        children.append(obj(f"Gate{j}", instance=f"Gate{value}" if value in GATE_COLOURED else "Gate", pos=[x, 0, z0 + d],
                             set_={"GateMultiplier": {"multiplierValue": value}}))
     if stage.get("portal"):
         x, d, ex, ed = stage["portal"]
@@ -125,7 +126,8 @@ def _level(level, stages, castle_name):
 
 def _camera(name, k, active):
     z = stage_z(k)
-    return obj(name, active=active, pos=[0, 21, z - 13], rot=[40, 0, 0], comps=[
+    # Close enough that units read at phone size, far enough that the stage's forts stay in view.
+    return obj(name, active=active, pos=[0, 18.5, z - 10.5], rot=[42, 0, 0], comps=[
         comp("VirtualCamera", priority=10, fieldOfView=62, amplitudeGain=0, frequencyGain=0,
              noise={"positionAmplitude": [0.3, 0.3, 0.1], "rotationAmplitude": [1, 1, 0.5], "frequency": 2}),
         comp("CameraShake"),

@@ -15,6 +15,11 @@ def _m(color, emissive=None, transparent=False):
     return m
 
 
+# Gate value, panel colour (with its see-through alpha), beam colour.
+GATE_LOOKS = [(0, "#e8453cb0", "#a8231c"), (1, "#9aa3b0a8", "#5e6673"), (2, "#3ccf6ea0", "#1f9a4a"),
+              (3, "#22c7d6a0", "#0f8e9a"), (4, "#3a8cffa8", "#1d5fd0"), (6, "#b15cffb0", "#7b2fd0"),
+              (10, "#ffc43db8", "#d99a10")]
+
 COMMON = {
     # Units: bodies take the renderer's material, so one model serves every colour.
     "MobBlue": _m("#3d7bff"), "MobTeal": _m("#1fb3a6"), "MobPurple": _m("#8d5cf2"),
@@ -32,6 +37,9 @@ COMMON = {
     "FortDoor": _m("#4a2c1a"), "Flag": _m("#ffdd44"),
     "GatePost": _m("#f5f5f7"), "GatePanel": _m("#3aa0ff70", transparent=True),
     "GatePanelGold": _m("#ffc43d78", transparent=True), "GateTop": _m("#2f7fd8"), "GateTopGold": _m("#e0a020"),
+    # A gate's colour says its value from the cannon: warm for the big ones, red for a trap.
+    **{f"GatePanel{v}": _m(panel, transparent=True) for v, panel, _top in GATE_LOOKS},
+    **{f"GateTop{v}": _m(top, emissive=top) for v, _panel, top in GATE_LOOKS},
     "PortalRing": _m("#9b4dff", emissive="#4a1596"), "PortalCore": _m("#c79bff70", emissive="#3a1070",
                                                                         transparent=True),
     "Barricade": _m("#7d838e"), "BarricadeStripe": _m("#f0c23a"), "Spike": _m("#b9bec7"),

@@ -1,7 +1,7 @@
 """Templates shared by the battle scenes: agents, enemies, the six cannon models, forts, gates, portals,
 barricades, effects, screen icons, the loading screens and the battle's manager object with its HUD."""
 
-from palette import BIOME_NAMES
+from palette import BIOME_NAMES, GATE_LOOKS
 from scenelib import call, comp, mesh, model, obj
 
 LAYERS = ["Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon", "Ui"]
@@ -54,11 +54,14 @@ def _agent(name, material, giant):
         comp("SphereCollider", radius=0.55 if giant else 0.36, center=[0, 0.45 * scale, 0]),
         comp("Rigidbody"),
     ], children=[
-        obj("Body", scale=[scale, scale, scale], comps=[model("Champion" if giant else "Mob", material,
-                                                              castShadow=True)]),
+        # Drawn a quarter larger than the unit's reach, so a crowd reads at phone size.
+        obj("Body", scale=[scale * LOOK_SCALE] * 3, comps=[model("Champion" if giant else "Mob", material,
+                                                                 castShadow=True)]),
         obj("BurstPos", pos=[0, 0.6 * scale, 0]),
     ] + formations)
 
+
+LOOK_SCALE = 1.25
 
 # Enemies walk a little faster in every biome.
 ENEMY_SPEEDS = [2.3, 2.45, 2.6]
@@ -74,7 +77,7 @@ def _enemy(biome):
         comp("SphereCollider", radius=0.5, center=[0, 0.45, 0]),
         comp("Rigidbody"),
     ], children=[
-        obj("Body", comps=[model("Enemy", "EnemyRed", castShadow=True)]),
+        obj("Body", scale=[LOOK_SCALE] * 3, comps=[model("Enemy", "EnemyRed", castShadow=True)]),
         obj("BurstPos", pos=[0, 0.6, 0]),
     ])
 
@@ -156,7 +159,10 @@ def cannons_file():
 def _gate(name, panel, top):
     return obj(name, tag="MultiplierGate", layer="Gate", comps=[
         comp("BoxCollider", isTrigger=True, size=[3, 3, 0.6], center=[0, 1.5, 0]),
-        comp("GateMultiplier", multiplierValue=2),
+        comp("GateMultiplier", multiplierValue=2, popText="$GatePlus", popHeight=4.7),
+        # The gate swells a little each time agents go through.
+        comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.08, 0.08, 0.08], duration=0.25,
+             vibrato=6, autoPlay=False),
     ], children=[
         obj("PostL", pos=[-1.6, 1.5, 0], comps=[mesh("cylinder", "GatePost")], scale=[0.26, 1.5, 0.26]),
         obj("PostR", pos=[1.6, 1.5, 0], comps=[mesh("cylinder", "GatePost")], scale=[0.26, 1.5, 0.26]),
@@ -186,7 +192,7 @@ def battlefield_file():
              vibrato=14, autoPlay=False),
     ], children=[
         obj("Body", comps=[model("Fort", castShadow=True)]),
-        obj("Label", pos=[0, 6.3, 0], comps=[
+        obj("Label", pos=[0, 5.0, 0], comps=[
             comp("TextLabel", text="0", pixelHeight=84, worldHeight=LABEL_FORT, maxDistance=LABEL_RANGE,
                  color="#ffffff", outlineColor="#5a1010"),
         ]),
@@ -209,8 +215,13 @@ def battlefield_file():
     boulder = obj("Boulder", comps=[comp("NavObstacle", size=[1.8, 2, 1.6], center=[0, 1, 0])], children=[
         obj("Look", comps=[model("Boulder", "Barricade", castShadow=True)]),
     ])
-    gates = [_gate("Gate", "GatePanel", "GateTop"), _gate("GateGold", "GatePanelGold", "GateTopGold")]
-    return {"templates": [fort] + gates + [portal, portal_exit, barricade, boulder]}
+    gates = [_gate("Gate", "GatePanel", "GateTop")] + [_gate(f"Gate{v}", f"GatePanel{v}", f"GateTop{v}")
+                                                       for v, _panel, _top in GATE_LOOKS]
+    gate_plus = obj("GatePlus", comps=[comp("SelfDestruct", timer=0.6)], children=[
+        obj("Label", comps=[comp("TextLabel", text="+1", pixelHeight=70, worldHeight=LABEL_GATE * 0.9,
+                                 maxDistance=LABEL_RANGE, color="#fff6b0", outlineColor="#5a3a00")]),
+    ])
+    return {"templates": [fort] + gates + [gate_plus, portal, portal_exit, barricade, boulder]}
 
 
 def _burst(name, **fields):
