@@ -21,6 +21,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraShake.h"
+#include "game/presentation/CoinAnimation.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/ui/UiManager.h"
 #include "game/units/AiAgent.h"
@@ -307,6 +308,7 @@ void PlayerController::LevelWin() {
         audio->Stop("Background", 0.0f);
         audio->Stop("DestroyCastle", 0.0f);
     }
+    if (CoinAnimation* flights = CoinAnimation::instance) flights->ClearFlights();
     if (ui) {
         if (ui->winPanel) ui->winPanel->SetActive(true);
         ui->UpdateLevel(1);
@@ -330,6 +332,7 @@ void PlayerController::LevelFailed() {
             if (auto* shake = cameras->activeCam->GetComponent<CameraShake>()) shake->ShakeCamera(3.0f, 1.0f);
         }
         UiManager* ui = UiManager::instance;
+        if (CoinAnimation* flights = CoinAnimation::instance) flights->ClearFlights();
         if (ui && ui->failPanel) ui->failPanel->SetActive(true);
         if (AudioManager::instance) AudioManager::instance->Play("Lose", 0.0f);
         if (cameras) StartRoutine(cameras->SlowMotion(1.0f));

@@ -38,8 +38,19 @@ ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at) {
     if (!templ) return nullptr;
     ff::GameObject* icon = ff::Instantiate(*templ, at, ff::QuatIdentity());
     if (icon && parentCanvas) icon->transform().SetParent(&parentCanvas->transform(), true);
-    if (icon) ++iconsMade;
+    if (icon) {
+        ++iconsMade;
+        std::erase_if(_flying, [](const ff::Ref<ff::GameObject>& r) { return !r; });
+        _flying.emplace_back(icon);
+    }
     return icon;
+}
+
+void CoinAnimation::ClearFlights() {
+    for (auto& icon : _flying) {
+        if (icon) ff::Destroy(icon.Get());
+    }
+    _flying.clear();
 }
 
 ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {

@@ -37,9 +37,13 @@ public:
     ff::Routine AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin);
 
     int iconsMade = 0;
+    // Removes the icons still flying: a win or fail panel opens over the screen, and flights that are
+    // not the panel's own must not cross it.
+    void ClearFlights();
 
 private:
     ff::GameObject* MakeIcon(bool genCoin, ff::Vec3 at);
+    std::vector<ff::Ref<ff::GameObject>> _flying;
 };
 
 // A debug burst: coins thrown out on a spiral, then pulled to an end point (key Q).

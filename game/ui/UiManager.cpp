@@ -68,6 +68,9 @@ void UiManager::Start() {
         ShortLoad();
         UpdateCoinsCounter(0);
         UpdateDiamondCounter(0);
+        // A save that has never won a level is a new player's: show how to play until the first shot.
+        _firedAtStart = RunStats::agentsFired;
+        Show(firstShotHint, ff::Prefs::GetInt(SaveKeys::Level, 0) == 0 && ff::Prefs::GetInt(SaveKeys::LevelCount, 0) == 0);
         castleStrength = ff::Prefs::GetFloat(SaveKeys::CastleStrenght, 100.0f);
         if (castleDamageBar) castleDamageBar->SetFill(castleStrength / 100.0f);
         SetText(strengthText, Plain(castleStrength));
@@ -151,6 +154,8 @@ void UiManager::Update() {
     if (IsBattleScene(ff::SceneManager::ActiveBuildIndex())) {
         UpdateBarPos();
         UpdateCastleStrength();
+        ShowProgress();
+        UpdateHint();
     }
     if (ff::GlobalInput().KeyDown(ff::Key::Z)) totalDiamonds = 500;
 }
@@ -180,6 +185,27 @@ void UiManager::UpdateCastleStrength() {
     castleStrength = 100.0f * static_cast<float>(left) / static_cast<float>(full);
     if (castleDamageBar) castleDamageBar->SetFill(castleStrength / 100.0f);
     SetText(strengthText, std::to_string(static_cast<int>(std::ceil(castleStrength))));
+}
+
+void UiManager::ShowProgress() {
+    StageManager* stages = StageManager::instance;
+    LevelInfo* level = stages ? stages->CurrentLevel() : nullptr;
+    if (!level) return;
+    int stage = level->currentStage;
+    if (stage == _stageShown) return;
+    _stageShown = stage;
+    int biome = ValidBiome(ff::Prefs::GetInt(SaveKeys::Biome, 0));
+    SetText(levelNumber, "LEVEL " + std::to_string(biome * 5 + stages->currentLevel + 1));
+    for (size_t k = 0; k < stageDots.size(); ++k) {
+        ff::Image* dot = stageDots[k].Get();
+        if (!dot) continue;
+        dot->gameObject().SetActive(k < level->stageInfo.size());
+        dot->color = static_cast<int>(k) <= stage ? stageDotOn : stageDotOff;
+    }
+}
+
+void UiManager::UpdateHint() {
+    if (firstShotHint && firstShotHint->activeSelf() && RunStats::agentsFired > _firedAtStart) firstShotHint->SetActive(false);
 }
 
 void UiManager::UpdateBarPos() {

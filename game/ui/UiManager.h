@@ -92,6 +92,13 @@ public:
     // What the coin total label shows: it counts down to `totalCoins` after a purchase (display only; the
     // true total is `totalCoins`, stored the moment it changes).
     float shownCoins = 0.0f;
+    // The battle HUD's progress: "LEVEL n" (counted over the whole road), a dot per stage of the level lit
+    // up to the stage being played, and on a fresh save's first battle a hint that goes at the first shot.
+    ff::Ref<ff::Text> levelNumber;
+    std::vector<ff::Ref<ff::Image>> stageDots;
+    ff::Color stageDotOn{1.0f, 0.82f, 0.23f, 1.0f};
+    ff::Color stageDotOff{1.0f, 1.0f, 1.0f, 0.35f};
+    ff::Ref<ff::GameObject> firstShotHint;
     bool multiplierGiven = false;
 
     template <class V>
@@ -150,6 +157,11 @@ public:
         v("fillBase", fillBase);
         v("castleMaterials", castleMaterials);
         v("castleTweens", castleTweens);
+        v("levelNumber", levelNumber);
+        v("stageDots", stageDots);
+        v("stageDotOn", stageDotOn);
+        v("stageDotOff", stageDotOff);
+        v("firstShotHint", firstShotHint);
     }
     static void Methods(ff::MethodTable<UiManager>& m) {
         m("PlayGame", &UiManager::PlayGame);
@@ -183,6 +195,8 @@ public:
     void UpdateBarPos();
     // The HUD's castle bar and value: what is left of the level castle, in per cent of all its parts.
     void UpdateCastleStrength();
+    void ShowProgress();
+    void UpdateHint();
     static int CastleStrengthLeft(const CastleScript& castle, int* full = nullptr);
     void LoadScreen();
     void ShortLoad();
@@ -235,6 +249,8 @@ private:
     ff::Ref<ff::GameObject> _noMoney;
     bool _filling = false;
     int _strengthShown = -1;
+    int _stageShown = -2;
+    int _firedAtStart = 0;
     float _rewardShown = 0.0f;
 };
 

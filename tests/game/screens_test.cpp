@@ -192,3 +192,53 @@ TEST_F(HomeScreensTest, IconsScaleUpTo1_6AtHome) {
 
 }  // namespace
 }  // namespace fortfall
+
+namespace fortfall {
+namespace {
+
+// The battle HUD's progress and a new player's hint.
+class ProgressTest : public test::BattleFixture {
+protected:
+    void Prepare() override {
+        ui->levelNumber = Make("LevelNumber")->AddComponent<ff::Text>();
+        for (int k = 0; k < 3; ++k) ui->stageDots.emplace_back(Make("Dot")->AddComponent<ff::Image>());
+        ui->firstShotHint = Make("Hint");
+        ui->firstShotHint->SetActive(false);
+    }
+};
+
+TEST_F(ProgressTest, TheHintShowsOnAFreshSaveUntilTheFirstShotAndTheDotsFollowTheStage) {
+    Frame();
+    EXPECT_TRUE(ui->firstShotHint->activeSelf());
+    EXPECT_EQ(ui->levelNumber->text, "LEVEL 1");
+    // Two stages in this level: two dots, the first lit.
+    EXPECT_TRUE(ui->stageDots[1]->gameObject().activeSelf());
+    EXPECT_FALSE(ui->stageDots[2]->gameObject().activeSelf());
+    EXPECT_EQ(ui->stageDots[0]->color, ui->stageDotOn);
+    EXPECT_EQ(ui->stageDots[1]->color, ui->stageDotOff);
+    Hold();
+    ASSERT_GT(FramesUntil([&] { return RunStats::agentsFired > 0; }, 60), 0);
+    Frame();
+    EXPECT_FALSE(ui->firstShotHint->activeSelf());
+    stages->levelInfo[0].currentStage = 1;
+    Frame();
+    EXPECT_EQ(ui->stageDots[1]->color, ui->stageDotOn);
+}
+
+class ProgressAfterAWin : public ProgressTest {
+protected:
+    void Prepare() override {
+        ProgressTest::Prepare();
+        prefs.SetInt("Level", 1);
+        prefs.SetInt("Biome", 1);
+    }
+};
+
+TEST_F(ProgressAfterAWin, NoHintForAPlayerWhoHasWonAndTheLevelCountsOverTheRoad) {
+    Frame();
+    EXPECT_FALSE(ui->firstShotHint->activeSelf());
+    EXPECT_EQ(ui->levelNumber->text, "LEVEL 6");
+}
+
+}  // namespace
+}  // namespace fortfall

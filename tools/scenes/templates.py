@@ -402,6 +402,37 @@ def _multiplier_bar():
     return bar, arrow
 
 
+STAGE_DOTS = 3
+
+
+def _progress():
+    """The level number and a dot per stage, between the counters at the top."""
+    dots = [obj(f"Dot{k}", comps=[ui_rect(0.5, 1, (k - (STAGE_DOTS - 1) / 2) * 52, -138, 30, 30),
+                                 ui_image("#ffffff59", "Circle")]) for k in range(STAGE_DOTS)]
+    return obj("Progress", children=[
+        obj("LevelNumber", comps=[ui_rect(0.5, 1, 0, -82, 320, 70), ui_text("LEVEL 1", 50, outline="#00000080")]),
+    ] + dots)
+
+
+def _first_shot_hint():
+    """A new player's first battle: a finger that slides to and fro, and what to do."""
+    finger = [
+        obj("Palm", comps=[ui_rect(0.5, 0.3, 0, -40, 110, 120), ui_image("#ffffff", "RoundedRectangle",
+                                                                        cornerRadius=50)]),
+        obj("Finger", comps=[ui_rect(0.5, 0.3, -14, 50, 40, 110), ui_image("#ffffff", "RoundedRectangle",
+                                                                         cornerRadius=20)]),
+        obj("Tap", comps=[ui_rect(0.5, 0.3, -14, 112, 70, 70), ui_image("#ffd23a80", "Circle")]),
+    ]
+    return obj("Hint", active=False, children=[
+        obj("Hand", comps=[
+            comp("TweenComponent", id="Slide", tweenType="PunchPosition", endValue=[90, 0, 0], duration=1.6,
+                 vibrato=2, loops=-1),
+        ], children=finger),
+        obj("Text", comps=[ui_rect(0.5, 0.3, 0, -190, 900, 150),
+                           ui_text("HOLD TO FIRE\nSLIDE TO AIM", 64, "#ffffff", outline="#1d2b53", outline_width=6)]),
+    ])
+
+
 def battle_managers_file():
     """The battle's managers on one object: game flow, cannon, enemies, screens, sound, cameras, effects,
     reward flights, and the HUD canvas the screen manager drives. The scene fills in its own references
@@ -442,6 +473,8 @@ def battle_managers_file():
     hud_canvas = obj("HUD", comps=[comp("Canvas", sortOrder=0)], children=[
         ui_counter("CoinCounter", "Coin", "#ffcc33", False),
         ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
+        _progress(),
+        _first_shot_hint(),
         # At the bottom edge, under the cannon: the top of the screen is where the stage's forts stand.
         obj("CastleStrength", comps=[ui_rect(0.5, 0, 0, 110, 560, 74, 0.5, 0),
                                      ui_image("#00000080", "RoundedRectangle", cornerRadius=37)], children=[
@@ -480,7 +513,8 @@ def battle_managers_file():
              countdowns=[f"{hud}/Count3", f"{hud}/Count2", f"{hud}/Count1", f"{hud}/CountGo"],
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
              parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
-             arrow=f"{hud}/WinPanel/Arrow"),
+             arrow=f"{hud}/WinPanel/Arrow", levelNumber=f"{hud}/Progress/LevelNumber",
+             stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint"),
         audio_comp,
         comp("CameraManager"),
         comp("ParticleManager", bigBlueExplosive="$BigBlueExplosive", smokeDust="$SmokeDust",
