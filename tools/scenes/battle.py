@@ -35,7 +35,7 @@ def castle_z(stage_count):
     return stage_z(stage_count - 1) + CASTLE_AFTER
 
 
-def _barricades(gap, z0):
+def _barricades(gap, z0, biome):
     """Two ramparts across the lane leaving one passage centred on x = gap. Every enemy walks down it and
     every agent walks up it, so the crowd always meets the waves."""
     edge = LANE_HALF_WIDTH + 0.5
@@ -45,7 +45,7 @@ def _barricades(gap, z0):
         length = b - a
         if length <= 0.05:
             continue
-        out.append(obj(f"Barricade{i}", instance="Barricade", pos=[(a + b) / 2, 0, z0 + (WALL_FROM + WALL_TO) / 2],
+        out.append(obj(f"Barricade{i}", instance=f"Barricade{biome}", pos=[(a + b) / 2, 0, z0 + (WALL_FROM + WALL_TO) / 2],
                        scale=[length, 1, depth]))
     return out
 
@@ -67,13 +67,13 @@ def _check_layout(level, k, stage):
                 raise ValueError(f"level {level} stage {k}: pieces at ({x}, {d}) and ({x2}, {d2}) overlap")
 
 
-def _stage(level, k, stage, last):
+def _stage(level, k, stage, last, biome):
     _check_layout(level, k, stage)
     z0 = stage_z(k)
     path = f"@Level{level}/Stage{k}"
     children = []
     for j, (x, d, _power, _enemies) in enumerate(stage["forts"]):
-        children.append(obj(f"Fort{j}", instance="SpawnFort", pos=[x, 0, z0 + d]))
+        children.append(obj(f"Fort{j}", instance=f"SpawnFort{biome}", pos=[x, 0, z0 + d]))
     for j, (x, d, value) in enumerate(stage["gates"]):
         children.append(obj(f"Gate{j}", instance=f"Gate{value}" if value in GATE_COLOURED else "Gate", pos=[x, 0, z0 + d],
                             set_={"GateMultiplier": {"multiplierValue": value}}))
@@ -82,7 +82,7 @@ def _stage(level, k, stage, last):
         children.append(obj("Portal0", instance="Portal", pos=[x, 0, z0 + d],
                             set_={"PortalScript": {"portalOut": f"{path}/PortalExit0"}}))
         children.append(obj("PortalExit0", instance="PortalExit", pos=[ex, 0, z0 + ed]))
-    obstacles = _barricades(stage["gap"], z0)
+    obstacles = _barricades(stage["gap"], z0, biome)
     for j, (x, d) in enumerate(stage.get("boulders", [])):
         obstacles.append(obj(f"Boulder{j}", instance="Boulder", pos=[x, 0, z0 + d]))
     children.append(obj("Obstacles", children=obstacles))
@@ -103,7 +103,7 @@ def _stage(level, k, stage, last):
     return obj(f"Stage{k}", children=children), record
 
 
-def _level(level, stages, castle_name):
+def _level(level, stages, castle_name, biome):
     if not 1 <= len(stages) <= MAX_STAGES:
         raise ValueError(f"level {level} has {len(stages)} stages; the scene has cameras for 1 to {MAX_STAGES}")
     end = castle_z(len(stages))
@@ -112,7 +112,7 @@ def _level(level, stages, castle_name):
                                           size=[2 * LANE_HALF_WIDTH, 1, z_max - z_min])])]
     records = []
     for k, stage in enumerate(stages):
-        o, r = _stage(level, k, stage, k == len(stages) - 1)
+        o, r = _stage(level, k, stage, k == len(stages) - 1, biome)
         children.append(o)
         records.append(r)
     # While this layout is shown its animator holds the level castle just beyond the layout's last stage.
@@ -186,7 +186,7 @@ def battle_scene(biome):
     castle_name = castles_name(biome)
     levels, records = [], []
     for i, stages in enumerate(layouts(biome)):
-        o, r = _level(i, stages, castle_name)
+        o, r = _level(i, stages, castle_name, biome)
         levels.append(o)
         records.append(r)
     cannons = [obj(name, instance=name, active=False, pos=[0, 0, FIRST_CANNON_Z]) for name, *_ in CANNONS]

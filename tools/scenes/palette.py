@@ -177,7 +177,15 @@ def _battlefield_models():
         part("torus", "PortalRing", [0, 0.05, 0], None, [2.4, 0.5, 2.4]),
         part("cylinder", "PortalCore", [0, 0.03, 0], None, [2.1, 0.03, 2.1]),
     ]
-    return {"Fort": fort, "Barricade": barricade, "Boulder": boulder, "Portal": portal, "PortalExit": portal_exit}
+    out = {"Fort": fort, "Barricade": barricade, "Boulder": boulder, "Portal": portal, "PortalExit": portal_exit}
+    # Each biome builds its forts and ramparts in its own stone, roofs and trim.
+    recolour = {"FortStone": "Stone", "FortStoneDark": "Trim", "FortRoof": "Roof", "Barricade": "Trim",
+                "BarricadeStripe": "Accent"}
+    for b in range(len(BIOMES)):
+        for name, parts in (("Fort", fort), ("Barricade", barricade)):
+            out[f"{name}{b}"] = [dict(p, material=f"{recolour[p['material']]}{b}") if p.get("material") in recolour
+                                 else p for p in parts]
+    return out
 
 
 def castle_part_models(b):

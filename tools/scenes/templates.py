@@ -185,18 +185,33 @@ LABEL_PORTAL = 0.9
 LABEL_RANGE = 80
 
 
-def battlefield_file():
-    fort = obj("SpawnFort", tag="SpawnFort", layer="Fort", comps=[
+def _fort(name, look):
+    return obj(name, tag="SpawnFort", layer="Fort", comps=[
         comp("BoxCollider", size=[2.5, 4, 2.5], center=[0, 2, 0]),
         comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.22, 0.05, 0.22], duration=0.25,
              vibrato=14, autoPlay=False),
     ], children=[
-        obj("Body", comps=[model("Fort", castShadow=True)]),
+        obj("Body", comps=[model(look, castShadow=True)]),
         obj("Label", pos=[0, 5.0, 0], comps=[
             comp("TextLabel", text="0", pixelHeight=84, worldHeight=LABEL_FORT, maxDistance=LABEL_RANGE,
                  color="#ffffff", outlineColor="#5a1010"),
         ]),
     ])
+
+
+def _barricade(name, look):
+    # A barricade is one metre long; scaling it along x sizes both the obstacle and its look.
+    return obj(name, comps=[comp("NavObstacle", size=[1, 2, 1], center=[0, 1, 0])], children=[
+        obj("Look", comps=[model(look, castShadow=True)]),
+    ])
+
+
+def battlefield_file():
+    """Forts and ramparts come in each biome's stone ("SpawnFort1", "Barricade2"); the plain names are the
+    biome-free look the tests and tools use."""
+    forts = [_fort("SpawnFort", "Fort")] + [_fort(f"SpawnFort{b}", f"Fort{b}") for b in range(len(BIOME_NAMES))]
+    barricades = [_barricade("Barricade", "Barricade")] + [_barricade(f"Barricade{b}", f"Barricade{b}")
+                                                             for b in range(len(BIOME_NAMES))]
     portal = obj("Portal", tag="Portal", layer="Gate", comps=[
         comp("BoxCollider", isTrigger=True, size=[2.2, 2.8, 0.6], center=[0, 1.4, 0]),
         comp("PortalScript"),
@@ -208,10 +223,6 @@ def battlefield_file():
         ]),
     ])
     portal_exit = obj("PortalExit", comps=[model("PortalExit")])
-    # A barricade is one metre long; scaling it along x sizes both the obstacle and its look.
-    barricade = obj("Barricade", comps=[comp("NavObstacle", size=[1, 2, 1], center=[0, 1, 0])], children=[
-        obj("Look", comps=[model("Barricade", castShadow=True)]),
-    ])
     boulder = obj("Boulder", comps=[comp("NavObstacle", size=[1.8, 2, 1.6], center=[0, 1, 0])], children=[
         obj("Look", comps=[model("Boulder", "Barricade", castShadow=True)]),
     ])
@@ -221,7 +232,7 @@ def battlefield_file():
         obj("Label", comps=[comp("TextLabel", text="+1", pixelHeight=70, worldHeight=LABEL_GATE * 0.9,
                                  maxDistance=LABEL_RANGE, color="#fff6b0", outlineColor="#5a3a00")]),
     ])
-    return {"templates": [fort] + gates + [gate_plus, portal, portal_exit, barricade, boulder]}
+    return {"templates": forts + gates + [gate_plus, portal, portal_exit] + barricades + [boulder]}
 
 
 def _burst(name, **fields):
