@@ -11,20 +11,9 @@
 #include "game/flow/RunStats.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/ui/UiManager.h"
+#include "game/ui/Widgets.h"
 
 namespace fortfall {
-namespace {
-
-void Show(const ff::Ref<ff::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-
-void SetText(const ff::Ref<ff::Text>& label, const std::string& text) {
-    if (label) label->SetText(text);
-}
-
-}  // namespace
-
 std::string ShopItemScript::FormatPrice(float price) {
     if (!std::isfinite(price)) return "?";
     char buffer[64];

@@ -12,13 +12,10 @@
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameState.h"
 #include "game/ui/UiManager.h"
+#include "game/ui/Widgets.h"
 
 namespace fortfall {
 namespace {
-
-void Show(const ff::Ref<ff::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 template <class T>
 T* At(const std::vector<ff::Ref<T>>& list, int index) {

@@ -21,13 +21,10 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/ui/UiManager.h"
+#include "game/ui/Widgets.h"
 
 namespace fortfall {
 namespace {
-
-void Show(const ff::Ref<ff::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 ff::GameObject* PartOf(CastleScript& castle, int index) {
     if (index < 0 || static_cast<size_t>(index) >= castle.allParts.size()) return nullptr;
@@ -126,36 +123,24 @@ void UiManager::FillCastle() {
 ff::Routine UiManager::FillRoutine() {
     int index = RoadIndex();
     CastleScript* castle = static_cast<size_t>(index) < castles.size() ? castles[static_cast<size_t>(index)].Get() : nullptr;
-    auto closePanel = [this] {
-        if (castleTweens) ff::TweenComponent::RestartById(castleTweens->gameObject(), "ZoomOut");
-    };
+    bool complete = false;
     if (!castle || castle->IsTaken()) {
         ff::Log::Info("Every part of this castle is built");
-        co_await ff::WaitSeconds(0.7f);
-        closePanel();
-        co_await ff::WaitSeconds(0.4f);
-        Show(fillBase, false);
-        _filling = false;
-        co_return;
+        castle = nullptr;
     }
     const std::string material = static_cast<size_t>(index) < castleMaterials.size() ? castleMaterials[static_cast<size_t>(index)] : "";
-    RestartShake(*castle, castle->currentPart);
-    ff::GameObject* painter = PainterOf(PartOf(*castle, castle->currentPart));
+    if (castle) RestartShake(*castle, castle->currentPart);
+    ff::GameObject* painter = castle ? PainterOf(PartOf(*castle, castle->currentPart)) : nullptr;
     // Where the painter's raises started so far will bring it.
     float rest = painter ? painter->transform().localPosition().y : 0.0f;
-    for (;;) {
+    while (castle) {
         ff::GameObject* part = PartOf(*castle, castle->currentPart);
         painter = PainterOf(part);
         if (totalDiamonds <= 0 || !part) {
             // The shake is an offset on the part: end it first, so the stored height is the painter's own.
             KillShake(*castle, castle->currentPart);
             if (painter) castle->SavePainterValue(WorldRest(*painter, rest));
-            co_await ff::WaitSeconds(0.7f);
-            closePanel();
-            co_await ff::WaitSeconds(0.4f);
-            Show(fillBase, false);
-            _filling = false;
-            co_return;
+            break;
         }
         AudioManager* audio = AudioManager::instance;
         if (audio && audio->diamondClip && !audio->diamondClip->isPlaying()) audio->diamondClip->Play();
@@ -194,34 +179,42 @@ ff::Routine UiManager::FillRoutine() {
             if (ff::GameObject* next = PainterOf(PartOf(*castle, castle->currentPart))) rest = next->transform().localPosition().y;
             co_await ff::WaitSeconds(1.0f);
         }
-        if (castle->currentPart >= static_cast<int>(castle->allParts.size())) break;
+        if (castle->currentPart >= static_cast<int>(castle->allParts.size())) {
+            complete = true;
+            break;
+        }
         co_await ff::NextFrame();
     }
-    // The castle is complete: the road moves on to the next biome and its castle, or, after the last
-    // castle, stays on the last biome for good.
+    CastleScript* nextCastle = complete ? CompleteCastle(index, *castle) : nullptr;
+    // Every ending closes the panel the same way.
+    co_await ff::WaitSeconds(0.7f);
+    if (castleTweens) ff::TweenComponent::RestartById(castleTweens->gameObject(), "ZoomOut");
+    co_await ff::WaitSeconds(0.4f);
+    if (nextCastle) KillShake(*nextCastle, nextCastle->currentPart);
+    Show(fillBase, false);
+    _filling = false;
+}
+
+CastleScript* UiManager::CompleteCastle(int index, CastleScript& castle) {
+    // The road moves on to the next biome and its castle, or, after the last castle, stays on the last
+    // biome for good.
     CastleManager* carousel = CastleManager::instance;
     int next = index + 1;
     if (next >= static_cast<int>(castles.size())) {
         next = index;
         ff::Log::Info("Every castle is built");
     } else {
-        castle->currentPart = 0;
+        castle.currentPart = 0;
     }
     if (carousel) carousel->currentCastle = next;
     ff::Prefs::SetInt(SaveKeys::LevelCount, 0);
     ff::Prefs::SetInt(SaveKeys::LoadNextBiome, 1);
     ff::Prefs::SetInt(SaveKeys::Biome, next);
     ff::Prefs::SetInt(SaveKeys::CurrentCastle, next);
-    CastleScript* nextCastle = static_cast<size_t>(next) < castles.size() ? castles[static_cast<size_t>(next)].Get() : nullptr;
     if (carousel) carousel->SetCurrentCastle();
     UpdateBiomeName();
     CheckCompletedLevels();
-    co_await ff::WaitSeconds(0.7f);
-    closePanel();
-    co_await ff::WaitSeconds(0.4f);
-    if (nextCastle) KillShake(*nextCastle, nextCastle->currentPart);
-    Show(fillBase, false);
-    _filling = false;
+    return static_cast<size_t>(next) < castles.size() ? castles[static_cast<size_t>(next)].Get() : nullptr;
 }
 
 void UiManager::SwipeCastles(bool swipeRight) {

@@ -12,26 +12,19 @@
 #include "engine/tween/Tween.h"
 #include "game/cannon/PlayerController.h"
 #include "game/economy/SaveKeys.h"
-#include "game/economy/Totals.h"
 #include "game/economy/ShopManager.h"
-#include "game/flow/RunStats.h"
-#include "game/presentation/CoinAnimation.h"
+#include "game/economy/Totals.h"
 #include "game/flow/GameState.h"
+#include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/CoinAnimation.h"
 #include "game/services/Adverts.h"
 #include "game/ui/NumberFormat.h"
+#include "game/ui/Widgets.h"
 
 namespace fortfall {
 namespace {
-
-void Show(const ff::Ref<ff::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-
-void SetText(const ff::Ref<ff::Text>& label, const std::string& text) {
-    if (label) label->SetText(text);
-}
 
 std::string Plain(float v) {
     // Plain number: whole values without decimals ("100"), others as the shortest decimal text.

@@ -225,6 +225,8 @@ public:
     void FillBase();
     void FillCastle();
     ff::Routine FillRoutine();
+    // The fifth part is built: the road moves on; returns the castle now under construction.
+    CastleScript* CompleteCastle(int index, CastleScript& castle);
     bool filling() const { return _filling; }
     void SwipeCastles(bool swipeRight);
     void ResetCastleSelection();
