@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputRecorder.h"
 
 namespace ff {
 namespace {
@@ -79,22 +80,33 @@ void InputState::AddMovement(float x, float y) {
 
 void InputState::PointerPressed(float x, float y) {
     if (_held) return;
+    if (_recorder) _recorder->Pressed(x, y);
     _held = true;
     _down = true;
     _position = {x, y};
 }
 
-void InputState::PointerMoved(float x, float y) { AddMovement(x, y); }
+void InputState::PointerMoved(float x, float y) {
+    if (_recorder) _recorder->Moved(x, y);
+    AddMovement(x, y);
+}
 
 void InputState::PointerReleased(float x, float y) {
     if (!_held) return;
+    if (_recorder) {
+        // A script's release happens where the pointer is: a release elsewhere is a move, then the release.
+        if (glm::vec2(x, y) != _position) _recorder->Moved(x, y);
+        _recorder->Released();
+    }
     AddMovement(x, y);
     _held = false;
     _up = true;
 }
 
 void InputState::KeyPressed(Key key) {
-    if (key != Key::Unknown) _keysDown.insert(key);
+    if (key == Key::Unknown) return;
+    if (_recorder) _recorder->KeyPressed(key);
+    _keysDown.insert(key);
 }
 
 void InputState::SetWindowSize(int width, int height) {

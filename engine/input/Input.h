@@ -63,6 +63,8 @@ public:
     bool KeyDown(Key key) const { return _keysDown.count(key) != 0; }
 
     int WindowWidth() const { return _windowWidth; }
+    // Every event taken from now on is also noted there (null: none). Not owned.
+    void SetRecorder(class InputRecorder* recorder) { _recorder = recorder; }
     int WindowHeight() const { return _windowHeight; }
 
 private:
@@ -77,6 +79,7 @@ private:
     int _windowWidth = static_cast<int>(ReferenceWidth);
     int _windowHeight = static_cast<int>(ReferenceHeight);
     mutable std::set<std::string, std::less<>> _reportedAxes;
+    class InputRecorder* _recorder = nullptr;
 };
 
 }  // namespace ff
