@@ -16,6 +16,10 @@
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/services/AnalyticsEvents.h"
+#include "game/services/AnalyticsStartup.h"
+#include "game/services/GDPRConsent.h"
+#include "game/services/MyAdsManager.h"
 #include "game/ui/UiManager.h"
 #include "game/units/AiAgent.h"
 #include "game/units/EnemyManager.h"
@@ -52,6 +56,10 @@ void RegisterGameComponents() {
     r.Register<CoinAnimation>();
     r.Register<CoinsAnimation>();
     r.Register<CollectAnim>();
+    r.Register<GDPRConsent>();
+    r.Register<MyAdsManager>();
+    r.Register<AnalyticsStartup>();
+    r.Register<AnalyticsEvents>();
 }
 
 }  // namespace fortfall

@@ -4,11 +4,14 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/services/AdScreens.h"
+#include "engine/services/ConsentFormScreen.h"
 #include "engine/ui/Button.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageManager.h"
+#include "game/services/GDPRConsent.h"
 #include "game/ui/UiManager.h"
 
 namespace fortfall::app {
@@ -150,11 +153,41 @@ void Autoplay::Shop(double visit) {
     _waitFrames = kShopFrames;
 }
 
+bool Autoplay::Consent(ff::InputState& input) {
+    ff::Scene* scene = ff::Engine::Get().activeScene();
+    if (!scene || !scene->FindObjectOfType<GDPRConsent>()) {
+        _consentSeenAt = -1.0;
+        return false;
+    }
+    if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+    bool form = scene->FindObjectOfType<ff::ConsentFormScreen>() != nullptr;
+    GDPRConsent* gate = scene->FindObjectOfType<GDPRConsent>();
+    bool panel = gate->localConsent && gate->localConsent->activeInHierarchy();
+    if (!form && !panel) {
+        _consentSeenAt = -1.0;
+        return true;
+    }
+    // Read it for a moment, as a person would, then agree: the service's form lies above the panel.
+    if (_consentSeenAt < 0.0) _consentSeenAt = ff::Time::unscaledTime();
+    if (ff::Time::unscaledTime() - _consentSeenAt < 0.5) return true;
+    if (PressButton(form ? "Consent" : "Accept", 0, true)) {
+        _consentSeenAt = -1.0;
+        _waitFrames = 10;
+    }
+    return true;
+}
+
 void Autoplay::Step(ff::InputState& input) {
     if (_waitFrames > 0) {
         --_waitFrames;
         return;
     }
+    // A full-screen advert takes every press; wait for it to close, as a player who watches it would.
+    if (ff::FullScreenAdOpen()) {
+        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+        return;
+    }
+    if (Consent(input)) return;
     UiManager* ui = UiManager::instance;
     int buildIndex = ff::SceneManager::ActiveBuildIndex();
     if (buildIndex == kHomeScene) {

@@ -3,7 +3,8 @@
 // champion charge is full, presses play on the home screen, the way home on the win panel and retry on
 // the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home, and on each
 // visit home buys the cheapest item the coin total covers before it presses play, and spends its diamonds
-// on the home castle whenever the fill panel is open.
+// on the home castle whenever the fill panel is open. At the consent gate it agrees, on the service's form
+// or the local panel, and it waits while a full-screen advert is up.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -25,6 +26,8 @@ private:
     enum class ShopStep { Browse, Choose, Buy, Back };
 
     bool PressButton(const char* method, int intArg, bool anyArg);
+    // True while the consent scene is up (handled or waiting).
+    bool Consent(ff::InputState& input);
     void Shop(double visit);
 
     bool _claimMultiplier = false;
@@ -37,6 +40,7 @@ private:
     int _buttonsPressed = 0;
     double _winSeenAt = -1.0;
     double _failSeenAt = -1.0;
+    double _consentSeenAt = -1.0;
     double _claimedOn = -1.0;    // load time of the battle whose reward was claimed
     double _shoppedOn = -1.0;    // load time of the home visit whose shopping is done
     double _shoppingOn = -1.0;   // load time of the home visit whose shopping is under way

@@ -15,8 +15,11 @@
 #include "engine/input/GlobalInput.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Runtime.h"
+#include "engine/prefs/OpenPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/AdScreens.h"
 #include "engine/services/HapticsGlobal.h"
+#include "engine/services/PlatformServices.h"
 #include "engine/ui/Canvas.h"
 #include "engine/render/Camera.h"
 #include "game/GameComponents.h"
@@ -24,6 +27,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/RunStats.h"
 #include "game/presentation/AudioManager.h"
+#include "game/services/AdvertStats.h"
 #include "game/ui/UiManager.h"
 
 namespace fortfall::app {
@@ -36,6 +40,24 @@ const auto g_processStart = std::chrono::steady_clock::now();
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// The manifest's name of the consent scene.
+constexpr const char* kConsentSceneName = "Consent";
+
+// The scene a normal start opens: the consent scene when the manifest has one, else the home scene.
+int FirstScene(const Options& o) {
+    if (o.sceneGiven) return o.scene;
+    int consent = ff::Engine::Get().BuildIndexOf(kConsentSceneName);
+    return consent >= 0 ? consent : kHomeScene;
+}
+
+// The save folder: where the preference file lives, so one --prefs keeps a whole save together.
+std::string SaveFolder(const Options& o) {
+    std::string path = o.prefsPath.empty() ? ff::DefaultPreferencePath() : o.prefsPath;
+    if (path.empty()) return {};
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
 
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
@@ -104,12 +126,15 @@ int RunGame(const Options& o, FrameHost& host) {
         ff::Log::Error(error);
         return 2;
     }
+    ff::InstallLocalServices(SaveFolder(o), o.headless);
     RunStats::Reset();
+    AdvertStats::Reset();
     AudioManager::PlayCounts().clear();
     if (auto* rec = const_cast<ff::RecordingHaptics*>(ff::HapticsRecord())) rec->ClearCounts();
 
     ff::Engine& engine = ff::Engine::Get();
-    if (!engine.LoadSceneNow(o.scene)) return 3;  // the loader wrote the error line
+    const int consentScene = engine.BuildIndexOf(kConsentSceneName);
+    if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
     std::ofstream stats;
     if (!o.statsFile.empty()) {
@@ -122,7 +147,9 @@ int RunGame(const Options& o, FrameHost& host) {
     int levelsFinished = 0;
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
-    ff::InputState& input = ff::GlobalInput();
+    // What the device, the script and the bot did; the game sees it through RouteAdInput, which keeps
+    // it from the game while a full-screen advert is open.
+    ff::InputState input;
     Autoplay bot(o.autoplayMultiplier, o.autoplayShop, o.autoplayFill);
     double outcomeAt = -1.0;
     bool battlePlayed = false;
@@ -134,6 +161,7 @@ int RunGame(const Options& o, FrameHost& host) {
         if (!host.PumpEvents(input)) break;
         if (script) script->Feed(ff::Time::unscaledTime(), input);
         if (o.autoplay) bot.Step(input);
+        ff::GlobalInput() = ff::RouteAdInput(input);
         engine.Tick(host.FrameSeconds());
         host.Present();
         ++report.frames;
@@ -169,7 +197,7 @@ int RunGame(const Options& o, FrameHost& host) {
             report.diamonds = ui->diamonds;
         }
         int buildIndex = ff::SceneManager::ActiveBuildIndex();
-        if (UiManager::IsBattleScene(buildIndex)) battlePlayed = true;
+        if (UiManager::IsBattleScene(buildIndex) && buildIndex != consentScene) battlePlayed = true;
         else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
         if (engine.quitRequested() || g_stopRequested) break;
         // A headless screenshot run with nothing else to wait for ends with its picture.
@@ -194,6 +222,7 @@ int RunGame(const Options& o, FrameHost& host) {
     report.shop = RunStats::purchases;
     report.multipliers = RunStats::multipliers;
     report.cannonShots = RunStats::cannonShots;
+    report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
     report.sounds = AudioManager::PlayCounts();
     if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
         for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;

@@ -34,7 +34,8 @@ Plays Fortfall: in a window when a display is present, otherwise pass --headless
 
 Running:
   --headless            run the real game loop with no window, at a fixed frame time
-  --scene INDEX         first scene by build index (default: 0, the home scene)
+  --scene INDEX         first scene by build index (0 home, 1-3 battles; default: the consent scene,
+                        or the home scene when the manifest has none)
   --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)
   --seed N              seed of the run's random numbers (default 1)
   --fps N               frames per second of game time (default 60)

@@ -31,6 +31,12 @@ struct RunReport {
     std::map<std::string, int> cannonShots;  // per cannon model object name
     std::map<std::string, int> sounds;
     std::map<std::string, int> haptics;
+    struct Adverts {
+        int shown = 0;     // full-screen adverts opened
+        int failed = 0;    // loads and shows that failed
+        int rewarded = 0;  // rewards paid
+        int banners = 0;   // banner adverts loaded
+    } adverts;
     std::vector<std::string> log;
     std::vector<ff::PrefEntry> prefs;
 };

@@ -15,6 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from battle import battle_scene  # noqa: E402
+from consent import consent_scene  # noqa: E402
 from devscenes import crowd_test_scene, test_menu_scene  # noqa: E402
 from home import home_scene  # noqa: E402
 from palette import shared_file  # noqa: E402
@@ -33,6 +34,8 @@ SCENES = [
     ("Battle2", "battle2.json", lambda: battle_scene(2)),
     ("TestMenu", "testmenu.json", test_menu_scene),
     ("CrowdTest", "crowdtest.json", crowd_test_scene),
+    # The first scene of a normal start; last, so that the other build indices stay as they are.
+    ("Consent", "consent.json", consent_scene),
 ]
 
 SHARED = [

@@ -6,6 +6,7 @@ import math
 
 from castle_ui import camera_zoom_tweens, castle_select, castles_button, fill_panel, sun
 from castles import BUILT_MATERIAL, castle_name, home_castle
+from consent import ads_manager, analytics_components
 from palette import BIOME_NAMES, SKY
 from scenelib import Scatter, call, comp, mesh, model, obj
 from shop import ITEMS, item_script
@@ -282,7 +283,7 @@ def home_scene():
         # Purchases fly coins from the counter to the item bought.
         comp("CoinAnimation", parentCanvas="@HomeUi", CoinBar="@HomeUi/CoinCounter", coinTemplate="$CoinIcon",
              diamondTemplate="$DiamondIcon"),
-    ], children=sources)
+    ] + analytics_components(), children=sources)
     sea = obj("Sea", pos=[40, -0.9, 30], scale=[400, 0.5, 300], comps=[mesh("box", "Water0")])
     seabed = obj("Seabed", pos=[40, -1.6, 30], scale=[400, 0.5, 300], comps=[mesh("box", "Lane0")])
     camera = obj("Main Camera", tag="MainCamera", pos=[0, 14, -25.7], rot=[10, 0, 0], comps=[
@@ -294,5 +295,5 @@ def home_scene():
         "include": ["shared/materials.json", "shared/ui.json"],
         "settings": settings,
         "objects": [managers, obj("Loading", instance="LoadingScreens"), _ui(), camera, seabed, sea, sun([0, 21, 70]),
-                    _islands()],
+                    _islands(), ads_manager()],
     }

@@ -486,13 +486,14 @@ def battle_managers_file():
         ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
         _progress(),
         _first_shot_hint(),
-        # At the bottom edge, under the cannon: the top of the screen is where the stage's forts stand.
-        obj("CastleStrength", comps=[ui_rect(0.5, 0, 0, 110, 560, 74, 0.5, 0),
-                                     ui_image("#00000080", "RoundedRectangle", cornerRadius=37)], children=[
-            obj("Fill", comps=[ui_rect(0.5, 0, 0, 147, 530, 46),
-                               ui_image("#e8453c", "RoundedRectangle", cornerRadius=23, fillMethod="Horizontal")]),
-            obj("Value", comps=[ui_rect(0.5, 0, 0, 147, 530, 60), ui_text("100", 44)]),
-            obj("Caption", comps=[ui_rect(0.5, 0, 0, 72, 530, 50), ui_text("ENEMY CASTLE", 34)]),
+        # Under the cannon, just clear of the advert banner along the bottom edge: the top of the screen is
+        # where the stage's forts stand.
+        obj("CastleStrength", comps=[ui_rect(0.5, 0, 0, 196, 620, 64, 0.5, 0),
+                                     ui_image("#00000080", "RoundedRectangle", cornerRadius=32)], children=[
+            obj("Fill", comps=[ui_rect(0.5, 0, 0, 228, 596, 42),
+                               ui_image("#e8453c", "RoundedRectangle", cornerRadius=21, fillMethod="Horizontal")]),
+            obj("Caption", comps=[ui_rect(0.5, 0, -120, 228, 330, 50), ui_text("ENEMY CASTLE", 32, align="Left")]),
+            obj("Value", comps=[ui_rect(0.5, 0, 230, 228, 120, 56), ui_text("100", 40)]),
         ]),
         # Placed on the cannon's screen point every frame by the screen manager.
         obj("CannonBar", children=[
@@ -544,4 +545,9 @@ def battle_managers_file():
     # The battle only writes the items' stored flags (the unlock step); the cards live in the home scene.
     shop_items = obj("ShopItems", active=False, children=[
         obj(it["name"], comps=[item_script(it)]) for kind in KINDS for it in ITEMS[kind]])
-    return {"templates": [obj("BattleManagers", comps=components, children=[hud_canvas, shop_items] + sources)]}
+    # The platform services: analytics on the managers, the advert manager on its own child (it leaves for
+    # the root when it is the first one, to outlive the scene).
+    from consent import ads_manager, analytics_components
+    components += analytics_components()
+    return {"templates": [obj("BattleManagers", comps=components,
+                              children=[hud_canvas, shop_items] + sources + [ads_manager()])]}

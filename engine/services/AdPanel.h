@@ -1,0 +1,77 @@
+// A full-screen advert of the local networks: the creative's card with its call to action, the advert's
+// marks (test, personalised or not), and its way out. An interstitial (or app-open advert) can be closed
+// once its seconds are up; a rewarded advert counts down, can be skipped at any time, and is watched
+// once the count reaches zero. Time is unscaled: slow motion does not stretch an advert.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/services/HouseAdverts.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace ff {
+
+struct FullScreenAdSpec {
+    enum class Kind { Interstitial, Rewarded, AppOpen };
+    Kind kind = Kind::Interstitial;
+    std::string source;  // "network A", shown in small print
+    bool test = true;
+    bool personalised = false;
+    AdCreative creative;
+    double seconds = 3.0;
+    bool autoClose = false;
+};
+
+struct FullScreenAdHooks {
+    std::function<void()> impression;  // the first frame it was on screen
+    std::function<void()> clicked;
+    std::function<void()> watched;  // rewarded: the count reached zero
+    std::function<void(bool watchedToEnd)> closed;
+};
+
+class AdPanel : public Component {
+    FF_COMPONENT(AdPanel)
+public:
+    static void Methods(MethodTable<AdPanel>& m) {
+        m("Close", &AdPanel::Close);
+        m("ClickCard", &AdPanel::ClickCard);
+    }
+
+    // Opens the advert above every scene; null when there is no scene to draw on or another full-screen
+    // advert is open.
+    static AdPanel* Open(FullScreenAdSpec spec, FullScreenAdHooks hooks);
+
+    void Update() override;
+    // The player's close (or skip). An interstitial ignores it until it can be closed.
+    void Close();
+    void ClickCard();
+    // Takes the advert away without a word to anyone (its advert was destroyed).
+    void Dismiss();
+
+    bool CanClose() const;
+    bool watched() const { return _watched; }
+    bool closing() const { return _closing; }
+    double elapsed() const { return _elapsed; }
+    const FullScreenAdSpec& spec() const { return _spec; }
+
+private:
+    void Refresh();
+    void Finish(bool notify);
+
+    FullScreenAdSpec _spec;
+    FullScreenAdHooks _hooks;
+    double _elapsed = 0.0;
+    bool _impressed = false;
+    bool _watched = false;
+    bool _closing = false;
+    Ref<GameObject> _closeButton;
+    Ref<Text> _closeLabel;
+    Ref<Text> _countdown;
+    Ref<Image> _progress;
+};
+
+}  // namespace ff

@@ -1,0 +1,23 @@
+#include "engine/services/LocalAdSettings.h"
+
+#include <string>
+
+namespace ff {
+
+LocalAdSettings LocalAdSettings::From(const ServiceSettings& s, bool headless) {
+    LocalAdSettings out = Defaults();
+    out.loadSeconds = s.Number("ads.seconds", out.loadSeconds, 0.0, 60.0);
+    out.seed = static_cast<uint64_t>(s.Number("ads.seed", static_cast<double>(out.seed), 0.0, 4294967295.0));
+    out.interstitialSeconds = s.Number("ads.interstitialSeconds", out.interstitialSeconds, 0.0, 60.0);
+    out.rewardedSeconds = s.Number("ads.rewardedSeconds", out.rewardedSeconds, 0.0, 120.0);
+    out.autoClose = s.Bool("ads.autoClose", headless);
+    return out;
+}
+
+LocalAdSettings LocalAdSettings::ForNetwork(const ServiceSettings& s, const char* network) const {
+    LocalAdSettings out = *this;
+    out.fill = s.Number(std::string("ads.") + network + ".fill", fill, 0.0, 1.0);
+    return out;
+}
+
+}  // namespace ff

@@ -1,0 +1,67 @@
+#include "engine/services/PlatformServices.h"
+
+#include "engine/services/LocalAdNetworkA.h"
+#include "engine/services/LocalAdNetworkB.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/LocalConsentService.h"
+#include "engine/services/ServiceSettings.h"
+
+namespace ff {
+namespace {
+
+struct Installed {
+    std::unique_ptr<ConsentService> consent = std::make_unique<LocalConsentService>();
+    std::unique_ptr<AdNetworkA> networkA = std::make_unique<LocalAdNetworkA>();
+    std::unique_ptr<AdNetworkB> networkB = std::make_unique<LocalAdNetworkB>();
+    std::unique_ptr<AnalyticsService> analytics = std::make_unique<LocalAnalytics>();
+};
+
+Installed& Slots() {
+    static Installed installed;
+    return installed;
+}
+
+std::string InFolder(const std::string& folder, const char* file) {
+    return folder.empty() ? std::string() : folder + "/" + file;
+}
+
+}  // namespace
+
+ConsentService& Consent() {
+    return *Slots().consent;
+}
+AdNetworkA& NetworkA() {
+    return *Slots().networkA;
+}
+AdNetworkB& NetworkB() {
+    return *Slots().networkB;
+}
+AnalyticsService& Analytics() {
+    return *Slots().analytics;
+}
+
+void InstallConsent(std::unique_ptr<ConsentService> service) {
+    Slots().consent = service ? std::move(service) : std::make_unique<LocalConsentService>();
+}
+void InstallNetworkA(std::unique_ptr<AdNetworkA> service) {
+    Slots().networkA = service ? std::move(service) : std::make_unique<LocalAdNetworkA>();
+}
+void InstallNetworkB(std::unique_ptr<AdNetworkB> service) {
+    Slots().networkB = service ? std::move(service) : std::make_unique<LocalAdNetworkB>();
+}
+void InstallAnalytics(std::unique_ptr<AnalyticsService> service) {
+    Slots().analytics = service ? std::move(service) : std::make_unique<LocalAnalytics>();
+}
+
+void InstallLocalServices(const std::string& saveFolder, bool headless) {
+    ServiceSettings settings;
+    if (!saveFolder.empty()) settings.ReadFile(InFolder(saveFolder, ServiceSettingsFile));
+    InstallConsent(std::make_unique<LocalConsentService>(
+        LocalConsentSettings::From(settings, InFolder(saveFolder, ConsentStatusFile))));
+    LocalAdSettings ads = LocalAdSettings::From(settings, headless);
+    InstallNetworkA(std::make_unique<LocalAdNetworkA>(ads.ForNetwork(settings, "a")));
+    InstallNetworkB(std::make_unique<LocalAdNetworkB>(ads.ForNetwork(settings, "b")));
+    InstallAnalytics(std::make_unique<LocalAnalytics>(InFolder(saveFolder, AnalyticsEventsFile)));
+}
+
+}  // namespace ff
