@@ -244,14 +244,14 @@ int CheckScenes(const Options& o) {
     RegisterGameComponents();
     std::vector<ff::SceneEntry> scenes;
     std::string error;
-    if (!ff::LoadSceneManifest(o.assetDir + "/scenes/scenes.json", scenes, error)) {
+    if (!ff::LoadSceneManifest(o.assetDir + "/scenes/scenes.json", scenes, error, o.assetDir)) {
         ff::Log::Error(error);
         return 2;  // as a missing manifest is for a run
     }
     int failures = 0;
     for (size_t i = 0; i < scenes.size(); ++i) {
         std::string sceneError;
-        auto scene = ff::LoadSceneFile(scenes[i].file, scenes[i].name, static_cast<int>(i), sceneError);
+        auto scene = ff::LoadSceneFile(scenes[i].file, scenes[i].name, static_cast<int>(i), sceneError, o.assetDir);
         if (scene) {
             std::printf("ok    %zu %s (%zu objects, %zu templates)\n", i, scenes[i].name.c_str(), scene->ObjectCount(), scene->templates().size());
         } else {

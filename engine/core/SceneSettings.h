@@ -24,6 +24,18 @@ struct ModelPart {
     Vec3 scale{1.0f};
 };
 
+// What the loader accepts for the settings a scene file sets; outside these a scene could never play
+// (no navigation mesh, a crowd that cannot be allocated, a contact grid of billions of cells).
+struct SceneSettingLimits {
+    static constexpr int kMinCrowdCapacity = 1;
+    static constexpr int kMaxCrowdCapacity = 8192;
+    static constexpr float kMinNavCellSize = 0.05f;  // metres
+    static constexpr float kMaxNavCellSize = 5.0f;
+    static constexpr float kMaxNavAgentRadius = 5.0f;
+    static constexpr float kMinContactCellSize = 0.1f;
+    static constexpr float kMaxContactCellSize = 100.0f;
+};
+
 struct SceneSettings {
     std::vector<std::string> layers{"Default"};
     std::vector<std::pair<int, int>> ignoredLayerPairs;

@@ -1,9 +1,18 @@
 #include "engine/data/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +24,16 @@ namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
+
+// The game's largest scene file is a few hundred kilobytes.
+constexpr std::size_t kMaxSceneFileBytes = std::size_t{16} << 20;
+// Far deeper than any scene needs, far shallower than what the loader's recursion can take.
+constexpr int kMaxObjectDepth = 64;
+constexpr int kMaxJsonDepth = 256;
+// Error lines echo names from the file; a runaway name must not turn one line into megabytes.
+constexpr std::size_t kMaxFileInMessage = 240;
+constexpr std::size_t kMaxPointerInMessage = 240;
+constexpr std::size_t kMaxTextInMessage = 400;
 
 struct LoadError {
     std::string file;
@@ -61,24 +80,70 @@ void ExpectObject(const Json& j, const Where& w, const char* what) {
     if (!j.is_object()) w.Fail(std::string("expected ") + what + " (an object), got " + TypeOf(j));
 }
 
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// Every float the loader hands on is finite: a value past float range would become an infinity.
 float ReadFloat(const Json& j, const Where& w) {
     if (!j.is_number()) w.Fail("expected a number, got " + TypeOf(j));
-    return j.get<float>();
+    double value = j.get<double>();
+    if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) {
+        w.Fail("the number " + NumberText(value) + " is beyond the range of a 32-bit float");
+    }
+    return static_cast<float>(value);
+}
+
+float ReadFloatIn(const Json& j, const Where& w, float min, float max, const char* what) {
+    float value = ReadFloat(j, w);
+    if (!(value >= min && value <= max)) {
+        w.Fail(std::string("expected ") + what + " from " + NumberText(min) + " to " + NumberText(max) + ", got " +
+               NumberText(value));
+    }
+    return value;
+}
+
+// Integers above INT64_MAX arrive unsigned; reading them as signed would wrap them into range.
+long long ReadInteger(const Json& j, const Where& w, long long min, long long max) {
+    if (!j.is_number_integer()) w.Fail("expected an integer, got " + TypeOf(j));
+    bool inRange;
+    std::string shown;
+    long long value = 0;
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        inRange = max >= 0 && u <= static_cast<unsigned long long>(max) && static_cast<long long>(u) >= min;
+        value = inRange ? static_cast<long long>(u) : 0;
+        shown = std::to_string(u);
+    } else {
+        value = j.get<long long>();
+        inRange = value >= min && value <= max;
+        shown = std::to_string(value);
+    }
+    if (!inRange) {
+        w.Fail("integer out of range: expected " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
+               shown);
+    }
+    return value;
 }
 
 Vec3 ReadVec3(const Json& j, const Where& w) {
-    if (j.is_number()) {
-        float s = j.get<float>();
-        return Vec3(s);
-    }
+    if (j.is_number()) return Vec3(ReadFloat(j, w));
     if (!j.is_array() || j.size() != 3) w.Fail("expected [x, y, z], got " + TypeOf(j));
     return Vec3(ReadFloat(j[0], w.Index(0)), ReadFloat(j[1], w.Index(1)), ReadFloat(j[2], w.Index(2)));
 }
 
 Quat ReadQuat(const Json& j, const Where& w) {
     if (j.is_array() && j.size() == 4) {
-        return glm::normalize(Quat(ReadFloat(j[3], w.Index(3)), ReadFloat(j[0], w.Index(0)),
-                                   ReadFloat(j[1], w.Index(1)), ReadFloat(j[2], w.Index(2))));
+        Quat q(ReadFloat(j[3], w.Index(3)), ReadFloat(j[0], w.Index(0)), ReadFloat(j[1], w.Index(1)),
+               ReadFloat(j[2], w.Index(2)));
+        // Normalising a zero (or overflowing) quaternion gives NaN in every component.
+        double length = std::sqrt(static_cast<double>(q.w) * q.w + static_cast<double>(q.x) * q.x +
+                                  static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z);
+        if (!(length > 1e-6)) w.Fail("expected a rotation quaternion [x, y, z, w] of non-zero length");
+        return Quat(static_cast<float>(q.w / length), static_cast<float>(q.x / length),
+                    static_cast<float>(q.y / length), static_cast<float>(q.z / length));
     }
     if (!j.is_array() || j.size() != 3) w.Fail("expected euler angles [x, y, z] in degrees, got " + TypeOf(j));
     return QuatFromEuler(ReadVec3(j, w));
@@ -126,10 +191,7 @@ public:
 
     void Visit(const char* name, int& v) override {
         if (auto* j = Node(name)) {
-            if (!j->is_number_integer()) Here(name).Fail("expected an integer, got " + TypeOf(*j));
-            auto value = j->get<long long>();
-            if (value < INT32_MIN || value > INT32_MAX) Here(name).Fail("integer out of range");
-            v = static_cast<int>(value);
+            v = static_cast<int>(ReadInteger(*j, Here(name), INT_MIN, INT_MAX));
         }
     }
     void Visit(const char* name, float& v) override {
@@ -160,14 +222,22 @@ public:
         auto* j = Node(name);
         if (!j) return;
         if (j->is_number_integer()) {
-            v = j->get<int>();
-            return;
+            // A number must still be one of the values: code switches over them.
+            int number = static_cast<int>(ReadInteger(*j, Here(name), INT_MIN, INT_MAX));
+            for (const auto& [n, value] : info.values) {
+                if (value == number) {
+                    v = number;
+                    return;
+                }
+            }
         }
         if (!j->is_string() || !info.ValueOf(j->get<std::string>(), v)) {
             std::string names;
             for (auto& [n, val] : info.values) names += (names.empty() ? "" : ", ") + n;
-            Here(name).Fail(std::string("expected a ") + info.typeName + " (" + names + "), got " +
-                            (j->is_string() ? "\"" + j->get<std::string>() + "\"" : TypeOf(*j)));
+            std::string got = j->is_string()           ? "\"" + j->get<std::string>() + "\""
+                              : j->is_number_integer() ? j->dump()
+                                                       : TypeOf(*j);
+            Here(name).Fail(std::string("expected a ") + info.typeName + " (" + names + "), got " + got);
         }
     }
     void VisitRef(const char* name, RefBase& ref, const RefTarget& target) override {
@@ -239,11 +309,224 @@ private:
     bool _inTemplate;
 };
 
+// The byte at `offset` (from 0) as "line L, column C" (both from 1): where the parser stopped.
+std::string LineColumn(const std::string& text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    auto end = text.begin() + static_cast<std::ptrdiff_t>(offset);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
+    std::size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    std::size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Where a bracket first opens deeper than `limit` (outside strings), for the depth error.
+std::size_t OffsetPastDepth(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+// Builds the document from the parser's events. Unlike the library's own builder it stops at a depth
+// limit, and every parse failure (a number overflow too) keeps the place where it happened.
+class JsonBuilder {
+public:
+    explicit JsonBuilder(Json& root) : _root(root) {}
+
+    bool null() { return Add(Json(nullptr)); }
+    bool boolean(bool value) { return Add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return Add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Add(Json(value)); }
+    bool number_float(Json::number_float_t value, const std::string&) { return Add(Json(value)); }
+    bool string(std::string& value) { return Add(Json(std::move(value))); }
+    bool binary(Json::binary_t&) { return false; }  // JSON text has no binary values
+    bool start_object(std::size_t) { return Open(Json(Json::value_t::object)); }
+    bool key(std::string& key) {
+        _member = &(*_open.back())[key];
+        return true;
+    }
+    bool end_object() {
+        _open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(Json(Json::value_t::array)); }
+    bool end_array() {
+        _open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t offset, const std::string&, const Json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." or
+        // "[json.exception.out_of_range.406] number overflow parsing '1e400'": keep what went wrong.
+        std::string what = e.what();
+        std::size_t start = what.find("] ");
+        start = start == std::string::npos ? 0 : start + 2;
+        if (what.compare(start, 11, "parse error") == 0) {
+            std::size_t colon = what.find(": ", start);
+            if (colon != std::string::npos) start = colon + 2;
+        }
+        errorOffset = offset;
+        error = what.substr(start);
+        return false;
+    }
+
+    bool tooDeep = false;
+    std::size_t errorOffset = 0;
+    std::string error;
+
+private:
+    Json* Place(Json value) {
+        if (_open.empty()) {
+            _root = std::move(value);
+            return &_root;
+        }
+        Json& parent = *_open.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *_member = std::move(value);
+        return _member;
+    }
+    bool Add(Json value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Open(Json value) {
+        if (static_cast<int>(_open.size()) >= kMaxJsonDepth) {
+            tooDeep = true;
+            return false;
+        }
+        _open.push_back(Place(std::move(value)));
+        return true;
+    }
+
+    Json& _root;
+    // Containers being filled, outermost first. Only the innermost grows, so pointers to the others stay valid.
+    std::vector<Json*> _open;
+    Json* _member = nullptr;
+};
+
+Json ParseJson(const std::string& text, const std::string& file) {
+    Json root;
+    JsonBuilder builder(root);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text, &builder);
+    } catch (const Json::exception& e) {
+        builder.error = e.what();
+    }
+    if (ok) return root;
+    if (builder.tooDeep) {
+        throw LoadError{file, "", "parse error at " + LineColumn(text, OffsetPastDepth(text, kMaxJsonDepth)) +
+                                      ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    }
+    throw LoadError{file, "", "parse error at " + LineColumn(text, builder.errorOffset) + ": " + builder.error};
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+
+// The asset folder as the loader compares against: absolute, with every symlink resolved.
+fs::path CanonicalFolder(const std::string& folder) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, error), error);
+    return error ? fs::absolute(folder.empty() ? "." : folder).lexically_normal() : resolved;
+}
+
+// Where a scene file really is, once every symlink is followed: empty (with `whyNot`) when it does
+// not exist or lies outside `assetRoot`.
+std::string ResolveSceneFile(const std::string& path, const fs::path& assetRoot, std::string& whyNot) {
+    if (path.find('\0') != std::string::npos) {
+        whyNot = "the file name holds a NUL character";
+        return {};
+    }
+    std::error_code error;
+    fs::path resolved = fs::canonical(path, error);
+    if (error) {
+        whyNot = error == std::errc::no_such_file_or_directory ? "no such file" : error.message();
+        return {};
+    }
+    if (!Inside(resolved, assetRoot)) {
+        whyNot = "it is outside the asset folder " + assetRoot.string();
+        return {};
+    }
+    return resolved.string();
+}
+
+// Reads a resolved scene file: only a regular file (no device, FIFO or folder) of at most
+// kMaxSceneFileBytes.
+bool ReadResolvedFile(const std::string& resolved, std::string& text, std::string& whyNot) {
+    // Non-blocking, so that a FIFO cannot hold the open; it is then refused as not a regular file.
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        whyNot = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    if (!ok) {
+        whyNot = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        whyNot = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+        ok = false;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxSceneFileBytes) {
+        whyNot = "it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB";
+        ok = false;
+    }
+    if (ok) {
+        // The size may change while we read: read no more than the limit allows, whatever fstat said.
+        text.clear();
+        char buffer[1 << 16];
+        for (;;) {
+            ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                whyNot = std::strerror(errno);
+                ok = false;
+                break;
+            }
+            if (got == 0) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+            if (text.size() > kMaxSceneFileBytes) {
+                whyNot = "it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB";
+                ok = false;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool ReadSceneFile(const std::string& path, const fs::path& assetRoot, std::string& text, std::string& identity,
+                   std::string& whyNot) {
+    identity = ResolveSceneFile(path, assetRoot, whyNot);
+    return !identity.empty() && ReadResolvedFile(identity, text, whyNot);
+}
+
 class Loader {
 public:
-    Loader(Scene& scene) : _scene(scene) {}
+    Loader(Scene& scene, fs::path assetRoot) : _scene(scene), _assetRoot(std::move(assetRoot)) {}
 
-    void LoadRoot(const Json& root, const std::string& file, const std::string& baseDir) {
+    // `identity` is the file's resolved path: an include of a file already loaded is skipped, so
+    // shared files included along several paths are read and parsed once.
+    void LoadRoot(const Json& root, const std::string& file, const std::string& baseDir, const std::string& identity) {
+        _loaded.insert(identity);
+        _includeStack.insert(identity);
         Where w(file, "");
         ExpectObject(root, w, "a scene");
         static const std::set<std::string> known{"include", "settings", "materials", "models", "templates", "objects"};
@@ -254,18 +537,21 @@ public:
             if (!it->is_array()) w.Key("include").Fail("expected a list of file names");
             for (size_t i = 0; i < it->size(); ++i) {
                 const Json& inc = (*it)[i];
-                if (!inc.is_string()) w.Key("include").Index(i).Fail("expected a file name");
+                Where iw = w.Key("include").Index(i);
+                if (!inc.is_string() || inc.get_ref<const std::string&>().empty()) iw.Fail("expected a file name");
                 fs::path p = fs::path(baseDir) / inc.get<std::string>();
                 std::string includeFile = p.lexically_normal().string();
-                if (_includeStack.count(includeFile)) w.Key("include").Index(i).Fail("include cycle through " + includeFile);
+                std::string whyNot;
+                std::string identity = ResolveSceneFile(includeFile, _assetRoot, whyNot);
+                if (identity.empty()) iw.Fail("cannot read " + includeFile + ": " + whyNot);
+                if (_includeStack.count(identity)) iw.Fail("include cycle through " + includeFile);
+                if (_loaded.count(identity)) continue;
                 std::string text;
-                if (!ReadFile(includeFile, text)) w.Key("include").Index(i).Fail("cannot read " + includeFile);
+                if (!ReadResolvedFile(identity, text, whyNot)) iw.Fail("cannot read " + includeFile + ": " + whyNot);
                 // The loader keeps pointers into included files until the load ends.
-                ownedIncludes.push_back(std::make_unique<Json>(Parse(text, includeFile)));
+                ownedIncludes.push_back(std::make_unique<Json>(ParseJson(text, includeFile)));
                 const Json& child = *ownedIncludes.back();
-                _includeStack.insert(includeFile);
-                LoadRoot(child, includeFile, p.parent_path().string());
-                _includeStack.erase(includeFile);
+                LoadRoot(child, includeFile, p.parent_path().string(), identity);
             }
         }
         if (auto it = root.find("settings"); it != root.end()) LoadSettings(*it, w.Key("settings"));
@@ -279,6 +565,7 @@ public:
             if (!it->is_array()) w.Key("objects").Fail("expected a list of objects");
             for (size_t i = 0; i < it->size(); ++i) _objectJson.push_back({&(*it)[i], w.Key("objects").Index(i)});
         }
+        _includeStack.erase(identity);
     }
 
     void Build() {
@@ -288,36 +575,17 @@ public:
             ExpectObject(*j, w, "a template object");
             std::string name = NameOf(*j, w);
             if (_scene.FindTemplate(name)) w.Key("name").Fail("duplicate template \"" + name + "\"");
-            BuildObject(*j, w, nullptr, true, pending);
+            BuildObject(*j, w, nullptr, true, pending, 1);
         }
         ApplyFields(pending);
         ResolveFixups(true);
         pending.clear();
         for (auto& [j, w] : _objectJson) {
             ExpectObject(*j, w, "an object");
-            BuildObject(*j, w, nullptr, false, pending);
+            BuildObject(*j, w, nullptr, false, pending, 1);
         }
         ApplyFields(pending);
         ResolveFixups(false);
-    }
-
-    static bool ReadFile(const std::string& path, std::string& out) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        out = ss.str();
-        return true;
-    }
-
-    static Json Parse(const std::string& text, const std::string& file) {
-        try {
-            return Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            std::string msg = e.what();
-            auto at = msg.find("parse error");
-            throw LoadError{file, "", at == std::string::npos ? msg : msg.substr(at)};
-        }
     }
 
     std::vector<std::unique_ptr<Json>> ownedIncludes;
@@ -338,7 +606,8 @@ private:
         return it->get<std::string>();
     }
 
-    GameObject* BuildObject(const Json& j, const Where& w, Transform* parent, bool isTemplate, std::vector<Pending>& pending) {
+    GameObject* BuildObject(const Json& j, const Where& w, Transform* parent, bool isTemplate, std::vector<Pending>& pending,
+                            int depth) {
         static const std::set<std::string> known{"name", "tag", "layer", "active", "position", "rotation", "scale",
                                                  "components", "children", "instance", "set"};
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -415,8 +684,10 @@ private:
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) w.Key("children").Fail("expected a list of objects");
             for (size_t i = 0; i < it->size(); ++i) {
-                ExpectObject((*it)[i], w.Key("children").Index(i), "an object");
-                BuildObject((*it)[i], w.Key("children").Index(i), &go->transform(), isTemplate, pending);
+                Where cw = w.Key("children").Index(i);
+                ExpectObject((*it)[i], cw, "an object");
+                if (depth >= kMaxObjectDepth) cw.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+                BuildObject((*it)[i], cw, &go->transform(), isTemplate, pending, depth + 1);
             }
         }
         return go;
@@ -516,14 +787,17 @@ private:
                     s.ignoredLayerPairs.emplace_back(a, b);
                 }
             } else if (k == "crowdCapacity") {
-                if (!v.is_number_integer() || v.get<int>() < 1) kw.Fail("expected a positive integer");
-                s.crowdCapacity = v.get<int>();
+                s.crowdCapacity = static_cast<int>(
+                    ReadInteger(v, kw, SceneSettingLimits::kMinCrowdCapacity, SceneSettingLimits::kMaxCrowdCapacity));
             } else if (k == "navCellSize") {
-                s.navCellSize = ReadFloat(v, kw);
+                s.navCellSize = ReadFloatIn(v, kw, SceneSettingLimits::kMinNavCellSize,
+                                            SceneSettingLimits::kMaxNavCellSize, "a cell size in metres");
             } else if (k == "navAgentRadius") {
-                s.navAgentRadius = ReadFloat(v, kw);
+                s.navAgentRadius = ReadFloatIn(v, kw, 0.0f, SceneSettingLimits::kMaxNavAgentRadius,
+                                               "an agent radius in metres");
             } else if (k == "contactCellSize") {
-                s.contactCellSize = ReadFloat(v, kw);
+                s.contactCellSize = ReadFloatIn(v, kw, SceneSettingLimits::kMinContactCellSize,
+                                                SceneSettingLimits::kMaxContactCellSize, "a cell size in metres");
             } else if (k == "sky") {
                 s.skyColor = ReadColor(v, kw);
             } else if (k == "fogColor") {
@@ -590,16 +864,76 @@ private:
     }
 
     Scene& _scene;
+    fs::path _assetRoot;
+    std::set<std::string> _loaded;
     std::vector<std::pair<const Json*, Where>> _templateJson;
     std::vector<std::pair<const Json*, Where>> _objectJson;
     std::vector<RefFixup> _fixups;
     std::set<std::string> _includeStack;
 };
 
+// One line, of bounded length: names from the file may hold newlines or run to megabytes.
+std::string OneLine(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += c == '\n' ? std::string("\\n") : std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+        if (out.size() > maxBytes) break;
+    }
+    if (out.size() <= maxBytes) return out;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xc0) == 0x80) --cut;  // whole UTF-8 characters
+    return out.substr(0, cut) + "...";
+}
+
+// A deep pointer keeps its start and its end, where the fault is.
+std::string ShortPointer(std::string_view pointer) {
+    std::string line = OneLine(pointer, std::string_view::npos - 1);
+    if (line.size() <= kMaxPointerInMessage) return line;
+    std::size_t head = kMaxPointerInMessage / 3;
+    std::size_t tail = line.size() - (kMaxPointerInMessage - head);
+    while (head > 0 && (static_cast<unsigned char>(line[head]) & 0xc0) == 0x80) --head;
+    while (tail < line.size() && (static_cast<unsigned char>(line[tail]) & 0xc0) == 0x80) ++tail;
+    return line.substr(0, head) + "..." + line.substr(tail);
+}
+
+// "file: /json/pointer: what was expected", "file: parse error at line L, column C: ...", or for the
+// document as a whole "file: (top level): ...".
 std::string Format(const LoadError& e) {
-    std::string out = e.file;
-    if (!e.pointer.empty()) out += ": " + e.pointer;
-    return out + ": " + e.message;
+    std::string out = OneLine(e.file, kMaxFileInMessage);
+    bool positioned = e.message.compare(0, 11, "parse error") == 0;
+    if (!e.pointer.empty()) {
+        out += ": " + ShortPointer(e.pointer);
+    } else if (!positioned) {
+        out += ": (top level)";
+    }
+    return out + ": " + OneLine(e.message, kMaxTextInMessage);
+}
+
+std::unique_ptr<Scene> Load(const std::string& text, const std::string& fileLabel, const std::string& baseDir,
+                            const std::string& identity, const fs::path& assetRoot, const std::string& name,
+                            int buildIndex, std::string& error) {
+    // Includes keep their parsed JSON alive for the whole load: the loader refers into it.
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    try {
+        Json root = ParseJson(text, fileLabel);
+        Loader loader(*scene, assetRoot);
+        loader.LoadRoot(root, fileLabel, baseDir, identity);
+        loader.Build();
+    } catch (const LoadError& e) {
+        error = Format(e);
+        return nullptr;
+    } catch (const std::exception& e) {
+        // Not expected: every check above throws a located LoadError. Said plainly, not dressed up as one.
+        error = OneLine(fileLabel, kMaxFileInMessage) + ": unexpected failure while loading: " +
+                OneLine(e.what(), kMaxTextInMessage);
+        return nullptr;
+    }
+    return scene;
 }
 
 }  // namespace
@@ -623,46 +957,43 @@ bool EnumInfo::ValueOf(std::string_view name, int& value) const {
 
 std::unique_ptr<Scene> LoadSceneText(const std::string& text, const std::string& fileLabel, const std::string& baseDir,
                                      const std::string& name, int buildIndex, std::string& error) {
-    // Includes keep their parsed JSON alive for the whole load: the loader refers into it.
-    auto scene = std::make_unique<Scene>(name, buildIndex);
-    try {
-        Json root = Loader::Parse(text, fileLabel);
-        Loader loader(*scene);
-        loader.LoadRoot(root, fileLabel, baseDir);
-        loader.Build();
-    } catch (const LoadError& e) {
-        error = Format(e);
-        return nullptr;
-    } catch (const std::exception& e) {
-        error = fileLabel + ": " + e.what();
-        return nullptr;
-    }
-    return scene;
+    fs::path root = CanonicalFolder(baseDir);
+    return Load(text, fileLabel, baseDir, (root / fileLabel).lexically_normal().string(), root, name, buildIndex,
+                error);
 }
 
-std::unique_ptr<Scene> LoadSceneFile(const std::string& path, const std::string& name, int buildIndex, std::string& error) {
+std::unique_ptr<Scene> LoadSceneFile(const std::string& path, const std::string& name, int buildIndex, std::string& error,
+                                     const std::string& assetRoot) {
+    std::string folder = fs::path(path).parent_path().string();
+    fs::path root = CanonicalFolder(assetRoot.empty() ? folder : assetRoot);
     std::string text;
-    if (!Loader::ReadFile(path, text)) {
-        error = path + ": cannot read the scene file";
+    std::string identity;
+    std::string whyNot;
+    if (!ReadSceneFile(path, root, text, identity, whyNot)) {
+        error = OneLine(path, kMaxFileInMessage) + ": cannot read the scene file: " + whyNot;
         return nullptr;
     }
-    return LoadSceneText(text, path, fs::path(path).parent_path().string(), name, buildIndex, error);
+    return Load(text, path, folder, identity, root, name, buildIndex, error);
 }
 
-bool LoadSceneManifest(const std::string& path, std::vector<SceneEntry>& scenes, std::string& error) {
+bool LoadSceneManifest(const std::string& path, std::vector<SceneEntry>& scenes, std::string& error,
+                       const std::string& assetRoot) {
+    fs::path base = fs::path(path).parent_path();
+    fs::path root = CanonicalFolder(assetRoot.empty() ? base.string() : assetRoot);
     std::string text;
-    if (!Loader::ReadFile(path, text)) {
-        error = path + ": cannot read the scene manifest";
+    std::string identity;
+    std::string whyNot;
+    if (!ReadSceneFile(path, root, text, identity, whyNot)) {
+        error = OneLine(path, kMaxFileInMessage) + ": cannot read the scene manifest: " + whyNot;
         return false;
     }
     try {
-        Json root = Loader::Parse(text, path);
+        Json manifest = ParseJson(text, path);
         Where w(path, "");
-        ExpectObject(root, w, "a manifest");
-        auto it = root.find("scenes");
-        if (it == root.end() || !it->is_array()) w.Key("scenes").Fail("expected a list of scenes");
-        scenes.clear();
-        fs::path base = fs::path(path).parent_path();
+        ExpectObject(manifest, w, "a manifest");
+        auto it = manifest.find("scenes");
+        if (it == manifest.end() || !it->is_array()) w.Key("scenes").Fail("expected a list of scenes");
+        std::vector<SceneEntry> entries;
         for (size_t i = 0; i < it->size(); ++i) {
             const Json& e = (*it)[i];
             Where ew = w.Key("scenes").Index(i);
@@ -670,9 +1001,20 @@ bool LoadSceneManifest(const std::string& path, std::vector<SceneEntry>& scenes,
             auto n = e.find("name");
             auto f = e.find("file");
             if (n == e.end() || !n->is_string()) ew.Key("name").Fail("expected a scene name");
-            if (f == e.end() || !f->is_string()) ew.Key("file").Fail("expected a file name");
-            scenes.push_back(SceneEntry{n->get<std::string>(), (base / f->get<std::string>()).lexically_normal().string()});
+            if (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty()) {
+                ew.Key("file").Fail("expected a file name");
+            }
+            const std::string& file = f->get_ref<const std::string&>();
+            if (file.find('\0') != std::string::npos) ew.Key("file").Fail("the file name holds a NUL character");
+            std::string scenePath = (base / file).lexically_normal().string();
+            // The file itself may come later (it is read when the scene loads); where it is must be right now.
+            std::error_code ignored;
+            if (!Inside(fs::weakly_canonical(fs::absolute(scenePath), ignored), root)) {
+                ew.Key("file").Fail(scenePath + " is outside the asset folder " + root.string());
+            }
+            entries.push_back(SceneEntry{n->get<std::string>(), scenePath});
         }
+        scenes = std::move(entries);
     } catch (const LoadError& e) {
         error = Format(e);
         return false;
@@ -680,9 +1022,9 @@ bool LoadSceneManifest(const std::string& path, std::vector<SceneEntry>& scenes,
     return true;
 }
 
-SceneLoaderFn FileSceneLoader() {
-    return [](const SceneEntry& entry, int buildIndex, std::string& error) {
-        return LoadSceneFile(entry.file, entry.name, buildIndex, error);
+SceneLoaderFn FileSceneLoader(const std::string& assetRoot) {
+    return [assetRoot](const SceneEntry& entry, int buildIndex, std::string& error) {
+        return LoadSceneFile(entry.file, entry.name, buildIndex, error, assetRoot);
     };
 }
 

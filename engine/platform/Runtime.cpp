@@ -14,6 +14,7 @@
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/OpenPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
@@ -52,10 +53,11 @@ bool Runtime::Init(const RuntimeOptions& options, std::string& error) {
     _prefs = options.memoryPrefs ? std::make_unique<MemoryPreferenceStore>() : OpenPreferenceStore(options.prefsPath);
     Prefs::Install(_prefs.get());
     std::vector<SceneEntry> scenes;
-    if (!LoadSceneManifest(options.assetDir + "/scenes/scenes.json", scenes, error)) return false;
+    // Scene data reads nothing outside the asset folder.
+    if (!LoadSceneManifest(options.assetDir + "/scenes/scenes.json", scenes, error, options.assetDir)) return false;
     Engine& engine = Engine::Get();
     engine.SetSceneList(std::move(scenes));
-    engine.SetSceneLoader(FileSceneLoader());
+    engine.SetSceneLoader(FileSceneLoader(options.assetDir));
     AudioSystem::Get().Open(options.wantAudioDevice);
     _running = true;
     return true;
@@ -68,6 +70,9 @@ void Runtime::Quit() {
     engine.NotifyApplicationQuit();
     engine.Shutdown();
     AudioSystem::Get().Close();
+    // Saves held back while another program had the file get their last chance before the report
+    // lists what was saved.
+    if (auto* file = dynamic_cast<SqlitePreferenceStore*>(_prefs.get())) file->Flush();
     Prefs::Install(nullptr);
 }
 

@@ -30,8 +30,10 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     // False with `error` set when the manifest cannot be read.
+    // Scene files are read from inside options.assetDir only.
     bool Init(const RuntimeOptions& options, std::string& error);
-    // Quits the way a player's game does: every live component hears OnApplicationQuit, then the scenes go.
+    // Quits the way a player's game does: every live component hears OnApplicationQuit, then the scenes go,
+    // then saves the file could not take yet get their last chance to land.
     void Quit();
     PreferenceStore& prefs() { return *_prefs; }
 

@@ -1,19 +1,84 @@
 #include "engine/prefs/MemoryPreferenceStore.h"
 
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/LogText.h"
+
 namespace ff {
+namespace {
+
+// Keys in log lines are cut so that a runaway key cannot flood the log.
+constexpr std::size_t kMaxKeyInMessage = 64;
+
+std::string ShownKey(std::string_view key) {
+    return prefs_text::Shown(key, kMaxKeyInMessage);
+}
+
+std::string ShownFloat(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+std::optional<int> ExactInt(float value) {
+    if (!std::isfinite(value) || std::trunc(value) != value) return std::nullopt;
+    double d = static_cast<double>(value);
+    if (d < -2147483648.0 || d >= 2147483648.0) return std::nullopt;
+    return static_cast<int>(d);
+}
+
+std::optional<float> ExactFloat(int value) {
+    float f = static_cast<float>(value);
+    if (static_cast<double>(f) != static_cast<double>(value)) return std::nullopt;
+    return f;
+}
+
+// Returns true the first time `key` is seen.
+bool FirstReport(std::set<std::string, std::less<>>& reported, std::string_view key) {
+    if (reported.find(key) != reported.end()) return false;
+    reported.emplace(key);
+    return true;
+}
+
+}  // namespace
 
 int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) {
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
-    const int* value = std::get_if<int>(&it->second);
-    return value ? *value : defaultValue;
+    if (const int* value = std::get_if<int>(&it->second)) return *value;
+    // Saved as a float (an older version of the game, or the sqlite3 tool): its value still counts.
+    float saved = std::get<float>(it->second);
+    std::optional<int> exact = ExactInt(saved);
+    if (FirstReport(_reportedAsInt, key)) {
+        if (exact) {
+            Log::Info("prefs: '" + ShownKey(key) + "' is saved as a float; read as the int " +
+                      std::to_string(*exact));
+        } else {
+            Log::Error("prefs: '" + ShownKey(key) + "' is saved as the float " + ShownFloat(saved) +
+                       ", which is not a whole int; the game uses its default " + std::to_string(defaultValue));
+        }
+    }
+    return exact ? *exact : defaultValue;
 }
 
 float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) {
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
-    const float* value = std::get_if<float>(&it->second);
-    return value ? *value : defaultValue;
+    if (const float* value = std::get_if<float>(&it->second)) return *value;
+    int saved = std::get<int>(it->second);
+    std::optional<float> exact = ExactFloat(saved);
+    if (FirstReport(_reportedAsFloat, key)) {
+        if (exact) {
+            Log::Info("prefs: '" + ShownKey(key) + "' is saved as an int; read as the float " + ShownFloat(*exact));
+        } else {
+            Log::Error("prefs: '" + ShownKey(key) + "' is saved as the int " + std::to_string(saved) +
+                       ", which no float holds exactly; the game uses its default " + ShownFloat(defaultValue));
+        }
+    }
+    return exact ? *exact : defaultValue;
 }
 
 const MemoryPreferenceStore::Value* MemoryPreferenceStore::Find(std::string_view key) const {

@@ -1,8 +1,11 @@
 // Preferences held in memory only: the store for tests, and the fallback when the file cannot be used.
+// A key saved with the other kind reads as its value when that value is exact in the kind asked for
+// (one debug line per key); otherwise it reads as the caller's default, with one error line per key.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +32,9 @@ private:
     void Put(std::string_view key, Value value);
 
     std::map<std::string, Value, std::less<>> _values;
+    // Keys already reported as read with the other kind, so a read every frame logs once.
+    std::set<std::string, std::less<>> _reportedAsInt;
+    std::set<std::string, std::less<>> _reportedAsFloat;
 };
 
 }  // namespace ff

@@ -12,7 +12,8 @@ class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
 
-    // An absent key, or a key saved with the other kind, reads as the caller's default.
+    // An absent key reads as the caller's default. A key saved with the other kind reads as its value
+    // when that value is exact in the kind asked for (int 500 as 500.0f, 3.0f as 3), else as the default.
     virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/LogText.h"
 
 namespace ff {
 namespace {
@@ -31,11 +32,15 @@ constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 
 // Caps the WAL file a killed game leaves behind; prefs are a few hundred bytes.
 constexpr int kJournalSizeLimit = 1 << 20;
-// Long enough to ride out the sqlite3 tool touching the file, short enough not to freeze a frame for long.
-constexpr int kBusyTimeoutMs = 250;
-// Not SQLite result codes. NaN is a value SQLite cannot hold (it would bind as NULL).
-constexpr int kNotANumberFailure = -1;
+// Opening may wait a moment for the sqlite3 tool to finish a write; the game is not running frames yet.
+constexpr int kOpenBusyTimeoutMs = 250;
+// Closing waits a little longer for held-back writes: it is the last chance to save them.
+constexpr int kCloseBusyTimeoutMs = 1000;
+// Not SQLite result codes. NaN and infinities are values the game cannot read back from the file.
+constexpr int kNotFiniteFailure = -1;
 constexpr int kFileGoneFailure = -2;
+// A hostile file could hold thousands of unreadable rows: the first few are named, the rest counted.
+constexpr int kMaxRowReports = 5;
 // Keys in error lines are cut so that a runaway key cannot flood the log.
 constexpr std::size_t kMaxKeyInMessage = 64;
 
@@ -106,16 +111,15 @@ std::optional<int> AsInt(const Number& n) {
     return static_cast<int>(n.d);
 }
 
+// A float row holds an approximation anyway, so any finite number within float range reads.
 std::optional<float> AsFloat(const Number& n) {
     if (n.integral) return static_cast<float>(n.i);
-    if (std::isnan(n.d)) return std::nullopt;
-    if (std::isfinite(n.d) && std::fabs(n.d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+    if (!std::isfinite(n.d) || std::fabs(n.d) > static_cast<double>(FLT_MAX)) return std::nullopt;
     return static_cast<float>(n.d);
 }
 
 std::string ShownKey(std::string_view key) {
-    if (key.size() <= kMaxKeyInMessage) return std::string(key);
-    return std::string(key.substr(0, kMaxKeyInMessage)) + "...";
+    return prefs_text::Shown(key, kMaxKeyInMessage);
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -193,9 +197,10 @@ bool QuickCheck(sqlite3* db, std::string& whyNot) {
     return true;
 }
 
-// A `prefs` table made by someone else must not be written into. The constraints are not compared: a
+// A `prefs` table made by someone else must not be written into, nor may a database that holds
+// anything but no prefs table (it belongs to another program). The constraints are not compared: a
 // table made by hand with the same three columns works just as well.
-bool CheckPrefsTable(sqlite3* db, std::string& whyNot) {
+bool CheckPrefsTable(sqlite3* db, bool emptyDatabase, std::string& whyNot) {
     StmtHandle objects;
     std::string error;
     if (!Prepare(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", objects, error)) {
@@ -217,7 +222,11 @@ bool CheckPrefsTable(sqlite3* db, std::string& whyNot) {
         whyNot = sqlite3_errmsg(db);
         return false;
     }
-    if (!haveTable) return true;
+    if (!haveTable) {
+        if (emptyDatabase) return true;
+        whyNot = "it is a database of another program (it has no prefs table)";
+        return false;
+    }
 
     StmtHandle columns;
     if (!Prepare(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", columns, error)) {
@@ -299,17 +308,22 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         whyNot = "the file is read-only";
         return nullptr;
     }
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
 
     // Nothing may be written before these pass: reading the schema reads the header (a file that is
-    // not a database fails here), quick_check finds damage, and a foreign prefs table is refused.
+    // not a database fails here), quick_check finds damage, and a file of another program is refused.
     std::string answer;
     std::string error;
     if (!QueryText(db.get(), "SELECT count(*) FROM sqlite_schema", answer, error)) {
         whyNot = DescribeFailure(db.get(), error);
         return nullptr;
     }
-    if (!QuickCheck(db.get(), whyNot) || !CheckPrefsTable(db.get(), whyNot)) return nullptr;
+    if (!QuickCheck(db.get(), whyNot) || !CheckPrefsTable(db.get(), answer == "0", whyNot)) return nullptr;
+
+    // Still nothing written: a file another game is playing on keeps every row that game earns.
+    SaveLock::Outcome lockOutcome = SaveLock::Outcome::Failed;
+    std::unique_ptr<SaveLock> lock = SaveLock::Acquire(absolutePath, lockOutcome, whyNot);
+    if (!lock) return nullptr;
 
     if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", answer, error)) {
         whyNot = error;
@@ -340,6 +354,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         whyNot = sqlite3_errmsg(store->_db);
         return nullptr;
     }
+    // From here on no frame waits for the file: a write it cannot take now is held back.
+    sqlite3_busy_timeout(store->_db, 0);
+    store->_lock = std::move(lock);
     return store;
 }
 
@@ -347,18 +364,33 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, sqli
     : _path(std::move(path)), _db(db), _upsert(upsert) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // A quit that already waited for the file in vain does not wait a second time.
+    bool saved = _waitedInVain ? SaveHeldBack() : Flush();
+    if (!saved) {
+        std::string keys;
+        for (std::size_t i = 0; i < _heldBack.size() && i < 3; ++i) {
+            keys += (i ? ", '" : "'") + ShownKey(_heldBack[i]) + "'";
+        }
+        if (_heldBack.size() > 3) keys += ", ...";
+        Log::Error("prefs: " + std::to_string(_heldBack.size()) + " saves never reached " + _path + " (" +
+                   _heldBackReason + ") and are lost: " + keys);
+    }
     sqlite3_finalize(_upsert);
     sqlite3_close_v2(_db);
+    // The lock goes last, once nothing of this game can touch the file any more.
+    _lock.reset();
 }
 
 bool SqlitePreferenceStore::LoadAll(sqlite3_stmt* select) {
     int rc;
+    int unreadable = 0;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         if (sqlite3_column_type(select, 0) == SQLITE_NULL) continue;
         std::string key = ColumnText(select, 0);
         std::string kind = ColumnText(select, 1);
         std::optional<Number> number = ReadNumber(select, 2);
-        // Rows that do not read as their kind are left out, so the game sees its default for them.
+        // Rows that do not read as their kind are left out (and left as they are in the file), so the
+        // game sees its default for them.
         if (kind == "int") {
             if (auto value = number ? AsInt(*number) : std::nullopt) {
                 _cache.SetInt(key, *value);
@@ -370,8 +402,14 @@ bool SqlitePreferenceStore::LoadAll(sqlite3_stmt* select) {
                 continue;
             }
         }
-        Log::Info("prefs: ignoring '" + ShownKey(key) + "' in " + _path +
-                  ": its value does not read as kind '" + kind + "'");
+        if (++unreadable > kMaxRowReports) continue;
+        std::string value = prefs_text::Shown(ColumnText(select, 2), 32);
+        Log::Error("prefs: '" + ShownKey(key) + "' in " + _path + " does not read as kind '" + ShownKey(kind) +
+                   "' (its value is '" + value + "'); the game uses its default for it");
+    }
+    if (unreadable > kMaxRowReports) {
+        Log::Error("prefs: " + std::to_string(unreadable - kMaxRowReports) + " more rows in " + _path +
+                   " do not read as their kind; the game uses its defaults for them");
     }
     return rc == SQLITE_DONE;
 }
@@ -386,12 +424,12 @@ float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) 
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     _cache.SetInt(key, value);
-    SaveWithRetries(key);
+    Write(key);
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
     _cache.SetFloat(key, value);
-    SaveWithRetries(key);
+    Write(key);
 }
 
 std::vector<PrefEntry> SqlitePreferenceStore::Entries() const {
@@ -404,48 +442,58 @@ bool SqlitePreferenceStore::StillOurFile() const {
     return info.st_dev == _device && info.st_ino == _inode;
 }
 
-void SqlitePreferenceStore::SaveWithRetries(std::string_view key) {
-    SaveResult result = Save(key);
-    auto pending = _unsaved.find(key);
-    if (result == SaveResult::Failed) {
-        if (pending == _unsaved.end()) _unsaved.emplace(key);
+void SqlitePreferenceStore::Write(std::string_view key) {
+    _waitedInVain = false;
+    if (_heldBack.empty()) {
+        if (SaveOne(key) == SaveResult::Failed) _heldBack.emplace_back(key);
         return;
     }
-    if (pending != _unsaved.end()) _unsaved.erase(pending);
-    if (result != SaveResult::Saved) return;
-    while (!_unsaved.empty()) {
-        auto it = _unsaved.begin();
-        if (Save(*it) == SaveResult::Failed) break;
-        _unsaved.erase(it);
+    // The newest value of a key takes the place of its older one at the back of the line.
+    for (auto it = _heldBack.begin(); it != _heldBack.end(); ++it) {
+        if (*it == key) {
+            _heldBack.erase(it);
+            break;
+        }
     }
+    _heldBack.emplace_back(key);
+    SaveHeldBack();
 }
 
-SqlitePreferenceStore::SaveResult SqlitePreferenceStore::Save(std::string_view key) {
+bool SqlitePreferenceStore::Flush() {
+    if (_heldBack.empty()) return true;
+    sqlite3_busy_timeout(_db, kCloseBusyTimeoutMs);
+    bool saved = SaveHeldBack();
+    sqlite3_busy_timeout(_db, 0);
+    _waitedInVain = !saved;
+    return saved;
+}
+
+bool SqlitePreferenceStore::Savable(std::string_view key) {
     const MemoryPreferenceStore::Value* value = _cache.Find(key);
-    if (!value) return SaveResult::Unsavable;
+    if (!value) return false;
     const float* floatValue = std::get_if<float>(value);
-    if (floatValue && std::isnan(*floatValue)) {
-        ReportFailure(kNotANumberFailure, key, "the value is not a number");
-        return SaveResult::Unsavable;
+    if (floatValue && !std::isfinite(*floatValue)) {
+        ReportFailure(kNotFiniteFailure, key, "the value is not a finite number", false);
+        return false;
     }
     if (key.size() > static_cast<std::size_t>(INT_MAX)) {
-        ReportFailure(SQLITE_TOOBIG, key, "the key is too long");
-        return SaveResult::Unsavable;
+        ReportFailure(SQLITE_TOOBIG, key, "the key is too long", false);
+        return false;
     }
-    if (!StillOurFile()) {
-        ReportFailure(kFileGoneFailure, key, "the file was removed or replaced");
-        return SaveResult::Failed;
-    }
+    return true;
+}
 
+int SqlitePreferenceStore::Upsert(std::string_view key, std::string& reason) {
+    const MemoryPreferenceStore::Value& value = *_cache.Find(key);
+    const float* floatValue = std::get_if<float>(&value);
     // A null data pointer (an empty view) would bind SQL NULL, and NULL keys never collide.
     const char* keyText = key.empty() ? "" : key.data();
     int rc = sqlite3_bind_text(_upsert, 1, keyText, static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(_upsert, 2, floatValue ? "float" : "int", -1, SQLITE_STATIC);
     if (rc == SQLITE_OK) {
         rc = floatValue ? sqlite3_bind_double(_upsert, 3, static_cast<double>(*floatValue))
-                        : sqlite3_bind_int64(_upsert, 3, std::get<int>(*value));
+                        : sqlite3_bind_int64(_upsert, 3, std::get<int>(value));
     }
-    std::string reason;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(_upsert);
         if (rc != SQLITE_DONE) reason = sqlite3_errmsg(_db);
@@ -454,19 +502,77 @@ SqlitePreferenceStore::SaveResult SqlitePreferenceStore::Save(std::string_view k
     }
     sqlite3_reset(_upsert);
     sqlite3_clear_bindings(_upsert);
-    if (rc == SQLITE_DONE) return SaveResult::Saved;
+    return rc;
+}
 
+SqlitePreferenceStore::SaveResult SqlitePreferenceStore::SaveOne(std::string_view key) {
+    if (!Savable(key)) return SaveResult::Unsavable;
+    if (!StillOurFile()) {
+        _heldBackReason = "the file was removed or replaced";
+        ReportFailure(kFileGoneFailure, key, _heldBackReason, true);
+        return SaveResult::Failed;
+    }
+    std::string reason;
+    int rc = Upsert(key, reason);
+    if (rc == SQLITE_DONE) return SaveResult::Saved;
     // Some failures (a full disk, an I/O error) leave the implicit transaction open.
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    ReportFailure(rc, key, reason);
+    _heldBackReason = reason;
+    ReportFailure(rc, key, reason, true);
     return SaveResult::Failed;
 }
 
-void SqlitePreferenceStore::ReportFailure(int failureKind, std::string_view key, std::string_view reason) {
+bool SqlitePreferenceStore::SaveHeldBack() {
+    if (_heldBack.empty()) return true;
+    const std::string& first = _heldBack.front();
+    if (!StillOurFile()) {
+        _heldBackReason = "the file was removed or replaced";
+        ReportFailure(kFileGoneFailure, first, _heldBackReason, true);
+        return false;
+    }
+    // One transaction: the held-back writes land together or not at all, never a newer without an older.
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::string reason;
+    std::string failedKey = first;
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(_db);
+    } else {
+        for (const std::string& key : _heldBack) {
+            if (!Savable(key)) continue;
+            rc = Upsert(key, reason);
+            if (rc != SQLITE_DONE) {
+                failedKey = key;
+                break;
+            }
+            rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) reason = sqlite3_errmsg(_db);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        _heldBackReason = reason;
+        ReportFailure(rc, failedKey, reason, true);
+        return false;
+    }
+    Log::Info("prefs: " + std::to_string(_heldBack.size()) + " held-back saves reached " + _path);
+    _heldBack.clear();
+    return true;
+}
+
+void SqlitePreferenceStore::ReportFailure(int failureKind, std::string_view key, std::string_view reason,
+                                          bool heldBack) {
     // A game may write a key every frame: one line per kind of failure says enough.
     if (!_reportedFailures.insert(failureKind).second) return;
-    Log::Error("prefs: cannot save '" + ShownKey(key) + "' to " + _path + " (" + std::string(reason) +
-               "); the value is kept for this session only");
+    if (heldBack) {
+        Log::Error("prefs: cannot save '" + ShownKey(key) + "' to " + _path + " now (" + std::string(reason) +
+                   "); saves are held back in order and written when the file takes them");
+    } else {
+        Log::Error("prefs: cannot save '" + ShownKey(key) + "' to " + _path + " (" + std::string(reason) +
+                   "); the value is kept for this session only");
+    }
 }
 
 }  // namespace ff

@@ -1,5 +1,7 @@
 // Preferences kept in one SQLite file: read from an in-memory copy (cheap enough to read every frame)
-// and written through to disk at once, each write its own committed transaction.
+// and written through to disk at once, each write its own committed transaction. A write never waits
+// for the file: one the file cannot take now (another program holding it) is held back, in order, and
+// lands with a later write or when the store closes. One running game owns a file at a time.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/SaveLock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,10 +23,13 @@ namespace ff {
 class SqlitePreferenceStore final : public PreferenceStore, public PreferenceListing {
 public:
     // Opens the file at `path`, creating it if it does not exist (its folder must). Every check runs
-    // before anything is written, so a file that is not ours, is damaged or has a foreign `prefs`
-    // table is left exactly as it was: the result is then null and `whyNot` says why.
+    // before anything is written, so a file that is not ours, is damaged, belongs to another program
+    // or is open in another running game is left exactly as it was: the result is then null and
+    // `whyNot` says why.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, std::string& whyNot);
 
+    // Lands what is held back (waiting a moment for the file), then closes; what still cannot land is
+    // reported as lost in one line.
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -34,6 +40,12 @@ public:
     void SetFloat(std::string_view key, float value) override;
 
     std::vector<PrefEntry> Entries() const override;
+
+    // For quitting: lands the held-back writes, waiting up to a second for the file to be free. True
+    // when nothing is held back afterwards.
+    bool Flush();
+    // Keys whose latest value is held back, oldest first.
+    const std::vector<std::string>& HeldBack() const { return _heldBack; }
 
     const std::string& Path() const { return _path; }
 
@@ -47,10 +59,15 @@ private:
     enum class SaveResult { Saved, Failed, Unsavable };
 
     bool LoadAll(sqlite3_stmt* select);
-    // Writes the cached value of `key` to disk; a failure is reported before this returns.
-    SaveResult Save(std::string_view key);
-    void SaveWithRetries(std::string_view key);
-    void ReportFailure(int failureKind, std::string_view key, std::string_view reason);
+    void Write(std::string_view key);
+    // The cached value of `key` can go to disk at all (NaN and infinities cannot); reports it if not.
+    bool Savable(std::string_view key);
+    // Binds and runs the upsert for the cached value of `key`; on failure `reason` says why.
+    int Upsert(std::string_view key, std::string& reason);
+    SaveResult SaveOne(std::string_view key);
+    // Writes every held-back key in one transaction; false (reported) when the file does not take it.
+    bool SaveHeldBack();
+    void ReportFailure(int failureKind, std::string_view key, std::string_view reason, bool heldBack);
 
     std::string _path;
     std::string _absolutePath;
@@ -58,10 +75,12 @@ private:
     std::uint64_t _inode = 0;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
+    std::unique_ptr<SaveLock> _lock;
     MemoryPreferenceStore _cache;
-    // Keys whose latest value is only in memory; retried after the next write that succeeds, so a
-    // passing failure (the file locked by the sqlite3 tool, a full disk) costs nothing on disk.
-    std::set<std::string, std::less<>> _unsaved;
+    // While this is not empty every write goes through it, so no write lands before an older one.
+    std::vector<std::string> _heldBack;
+    std::string _heldBackReason;
+    bool _waitedInVain = false;
     std::set<int> _reportedFailures;
 };
 

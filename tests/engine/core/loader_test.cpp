@@ -125,7 +125,7 @@ TEST_F(LoaderTest, LoadsObjectsTemplatesInstancesAndReferences) {
 
 TEST_F(LoaderTest, BadInputStopsTheLoadWithFilePointerAndWhatWasExpected) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
@@ -155,13 +155,125 @@ TEST_F(LoaderTest, BadInputStopsTheLoadWithFilePointerAndWhatWasExpected) {
         {R"({"include": ["no-such-file.json"]})", "/include/0: cannot read"},
         {R"({"objects": [{"components": [{"type": "Director", "stages": [{"name": 4}]}]}]})",
          "/objects/0/components/0/stages/0/name: expected a string, got an integer"},
+        // Numbers a field cannot hold.
+        {R"({"objects": [{"components": [{"type": "Unit", "speed": 1e39}]}]})",
+         "test.json: /objects/0/components/0/speed: the number 1e+39 is beyond the range of a 32-bit float"},
+        {R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
+         "/objects/0/position/1: the number -1e+39 is beyond the range of a 32-bit float"},
+        {R"({"objects": [{"name": "A", "scale": 1e300}]})", "/objects/0/scale: the number 1e+300 is beyond"},
+        {"{\"objects\": [\n  {\"components\": [{\"type\": \"Unit\", \"speed\": 1e400}]}]}",
+         "test.json: parse error at line 2, column 50: number overflow parsing '1e400'"},
+        {R"({"objects": [{"components": [{"type": "Unit", "power": 4294967297}]}]})",
+         "/objects/0/components/0/power: integer out of range: expected -2147483648 to 2147483647, got 4294967297"},
+        {R"({"objects": [{"components": [{"type": "Unit", "power": 18446744073709551615}]}]})",
+         "/objects/0/components/0/power: integer out of range"},
+        {R"({"objects": [{"components": [{"type": "Unit", "power": -2147483649}]}]})",
+         "/objects/0/components/0/power: integer out of range"},
+        {R"({"objects": [{"components": [{"type": "Unit", "mood": 7}]}]})",
+         "/objects/0/components/0/mood: expected a Mood (CALM, ANGRY), got 7"},
+        {R"({"objects": [{"name": "A", "rotation": [0, 0, 0, 0]}]})",
+         "/objects/0/rotation: expected a rotation quaternion [x, y, z, w] of non-zero length"},
+        // Names from the file are echoed on one line, however they are spelt.
+        {"{\"objects\": [{\"components\": [{\"type\": \"Wiz\\nard\\u0007\"}]}]}",
+         "/objects/0/components/0/type: unknown component \"Wiz\\nard\\x07\""},
+        {"[]", "test.json: (top level): expected a scene (an object), got an array"},
+        {"{\"objects\": [" + std::string(300, '[') + std::string(300, ']') + "]}",
+         "test.json: parse error at line 1, column 268: nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         std::string error;
         auto scene = Load(c.text, error);
         EXPECT_FALSE(scene) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << "input: " << c.text << "\nerror: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+TEST_F(LoaderTest, AnErrorLineStaysShortWhateverTheFileHolds) {
+    const std::string longName(1 << 17, 'x');
+    std::string error;
+    EXPECT_FALSE(Load("{\"objects\": [{\"" + longName + "\": 1}]}", error));
+    EXPECT_EQ(error.rfind("test.json: /objects/0/xxx", 0), 0u) << error.substr(0, 80);
+    EXPECT_LT(error.size(), 1000u);
+}
+
+// Nesting is limited where the loader recurses: deep enough for any scene, never deep enough to
+// exhaust the stack (800 levels did under the sanitizer).
+TEST_F(LoaderTest, ObjectsNestAtMostSixtyFourLevels) {
+    auto nested = [](int levels) {
+        std::string text = "{\"objects\": [";
+        for (int i = 0; i < levels; ++i) text += std::string(i ? ", \"children\": [" : "") + "{\"name\": \"N\"";
+        for (int i = 0; i < levels; ++i) text += i + 1 < levels ? "}]" : "}";
+        return text + "]}";
+    };
+    std::string error;
+    auto scene = Load(nested(64), error);
+    ASSERT_TRUE(scene) << error;
+    std::string path = "N";
+    for (int i = 1; i < 64; ++i) path += "/N";
+    EXPECT_NE(scene->Find(path), nullptr);
+
+    for (int levels : {65, 800, 20000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_FALSE(Load(nested(levels), error));
+        EXPECT_NE(error.find(levels == 65 ? "/children/0: objects nested deeper than 64 levels"
+                                          : "parse error at line 1"),
+                  std::string::npos)
+            << error.substr(0, 300);
+    }
+}
+
+// Settings the loader owns, at and past their limits: a scene that loads can always play.
+TEST_F(LoaderTest, SceneSettingsOutsideTheirLimitsAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* settings;
+        const char* message;  // empty: loads
+    };
+    const Case cases[] = {
+        {R"("crowdCapacity": 1)", ""},
+        {R"("crowdCapacity": 8192)", ""},
+        {R"("crowdCapacity": 0)", "/settings/crowdCapacity: integer out of range: expected 1 to 8192, got 0"},
+        {R"("crowdCapacity": -5)", "/settings/crowdCapacity: integer out of range"},
+        {R"("crowdCapacity": 8193)", "/settings/crowdCapacity: integer out of range"},
+        {R"("crowdCapacity": 65536)", "/settings/crowdCapacity: integer out of range"},
+        {R"("crowdCapacity": 2147483647)", "/settings/crowdCapacity: integer out of range"},
+        {R"("crowdCapacity": 4294967297)", "/settings/crowdCapacity: integer out of range: expected 1 to 8192, got 4294967297"},
+        {R"("crowdCapacity": 100.5)", "/settings/crowdCapacity: expected an integer, got a number"},
+        {R"("navCellSize": 0.05)", ""},
+        {R"("navCellSize": 5)", ""},
+        {R"("navCellSize": 0)", "/settings/navCellSize: expected a cell size in metres from 0.0500000007 to 5, got 0"},
+        {R"("navCellSize": -0.2)", "/settings/navCellSize: expected a cell size in metres"},
+        {R"("navCellSize": 1e-9)", "/settings/navCellSize: expected a cell size in metres"},
+        {R"("navCellSize": 1e39)", "/settings/navCellSize: the number 1e+39 is beyond the range of a 32-bit float"},
+        {R"("navAgentRadius": 0)", ""},
+        {R"("navAgentRadius": -0.1)", "/settings/navAgentRadius: expected an agent radius in metres from 0 to 5"},
+        {R"("navAgentRadius": 1e6)", "/settings/navAgentRadius: expected an agent radius in metres from 0 to 5, got 1000000"},
+        {R"("contactCellSize": 100)", ""},
+        {R"("contactCellSize": 0)", "/settings/contactCellSize: expected a cell size in metres from 0.100000001 to 100"},
+        {R"("contactCellSize": 1e-6)", "/settings/contactCellSize: expected a cell size in metres"},
+        {R"("contactCellSize": 1e9)", "/settings/contactCellSize: expected a cell size in metres"},
+        {R"("fogStart": 1e39)", "/settings/fogStart: the number 1e+39 is beyond the range of a 32-bit float"},
+        {R"("sky": [0.5, 1e39, 0])", "/settings/sky/1: the number 1e+39 is beyond"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::string error;
+        auto scene = Load(std::string("{\"settings\": {") + c.settings + "}}", error);
+        if (c.message[0] == '\0') {
+            EXPECT_TRUE(scene) << error;
+        } else {
+            EXPECT_FALSE(scene);
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    auto scene = Load(R"({"settings": {"crowdCapacity": 8192, "navCellSize": 0.5, "navAgentRadius": 1.5, "contactCellSize": 4}})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->settings.crowdCapacity, 8192);
+    EXPECT_EQ(scene->settings.navCellSize, 0.5f);
+    EXPECT_EQ(scene->settings.navAgentRadius, 1.5f);
+    EXPECT_EQ(scene->settings.contactCellSize, 4.0f);
 }
 
 TEST_F(LoaderTest, TemplatesAreSharedThroughIncludesAndManifestNamesScenes) {

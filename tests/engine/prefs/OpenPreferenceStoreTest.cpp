@@ -96,6 +96,14 @@ std::vector<UnusableCase> UnusableCases() {
              return std::pair{dir.File("scores.db"), dir.File("scores.db")};
          },
          "wrong shape"},
+        {"ForeignDatabase",
+         [](const TempDir& dir) {
+             MakeRawDb(dir.File("notes.db"),
+                       "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); "
+                       "INSERT INTO notes(body) VALUES('buy milk');");
+             return std::pair{dir.File("notes.db"), dir.File("notes.db")};
+         },
+         "another program"},
         {"PrefsIsAView",
          [](const TempDir& dir) {
              MakeRawDb(dir.File("other.db"),
@@ -163,6 +171,18 @@ TEST(OpenPreferenceStore, AWriteProtectedFileFallsBackUntouched) {
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("read-only"), std::string::npos) << log.Errors()[0];
     EXPECT_EQ(ReadBytes(dir.File("prefs.sqlite")), before);
+}
+
+TEST(OpenPreferenceStore, AnEmptyFileBecomesTheSave) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    WriteBytes(dir.File("prefs.sqlite"), "");
+    {
+        auto store = OpenPreferenceStore(dir.File("prefs.sqlite"));
+        ASSERT_NE(dynamic_cast<SqlitePreferenceStore*>(store.get()), nullptr);
+        store->SetInt("Biome", 1);
+    }
+    EXPECT_EQ(OpenPreferenceStore(dir.File("prefs.sqlite"))->GetInt("Biome"), 1);
 }
 
 struct DefaultPathCase {

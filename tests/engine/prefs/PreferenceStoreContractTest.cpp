@@ -6,10 +6,12 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
@@ -70,24 +72,72 @@ TEST_P(PreferenceStoreContract, AbsentKeysReadAsTheCallersDefault) {
     });
 }
 
-TEST_P(PreferenceStoreContract, AKeyOfTheOtherKindReadsAsTheDefault) {
-    store->SetInt("Level", 3);
-    store->SetFloat("Volume", 0.5f);
+// A save from an older version, or a row typed at the sqlite3 prompt, may hold a key with the other
+// kind: its value counts when the kind asked for holds it exactly, and reading never changes the save.
+TEST_P(PreferenceStoreContract, AKeyOfTheOtherKindReadsAsItsValueOnlyWhenExact) {
+    struct Case {
+        const char* key;
+        bool savedAsInt;
+        double saved;
+        bool exact;  // read as the other kind
+    };
+    const Case cases[] = {
+        {"TotalCoin", true, 500, true},
+        {"Big", true, 16777216, true},
+        {"TooFine", true, 16777217, false},
+        {"Min", true, INT_MIN, true},
+        {"Whole", false, 3.0, true},
+        {"NegativeZero", false, -0.0, true},
+        {"FloatMin", false, -2147483648.0, true},
+        {"Half", false, 3.5, false},
+        {"PastInt", false, 2147483648.0, false},
+        {"Huge", false, 1e10, false},
+    };
+    for (const Case& c : cases) {
+        if (c.savedAsInt) {
+            store->SetInt(c.key, static_cast<int>(c.saved));
+        } else {
+            store->SetFloat(c.key, static_cast<float>(c.saved));
+        }
+    }
+    int checks = 0;
     CheckLiveAndReopened([&] {
-        EXPECT_EQ(store->GetFloat("Level", 9.5f), 9.5f);
-        EXPECT_EQ(store->GetInt("Volume", 7), 7);
-        EXPECT_EQ(store->GetInt("Level"), 3);
-        EXPECT_EQ(store->GetFloat("Volume"), 0.5f);
+        // The memory store has nothing to reopen: it has already said everything once.
+        const bool alreadyReported = checks++ > 0 && GetParam() == Backing::Memory;
+        LogCapture log;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.key);
+                if (c.savedAsInt) {
+                    EXPECT_EQ(store->GetFloat(c.key, -7.5f), c.exact ? static_cast<float>(c.saved) : -7.5f);
+                    EXPECT_EQ(store->GetInt(c.key), static_cast<int>(c.saved));
+                } else {
+                    EXPECT_EQ(store->GetInt(c.key, -7), c.exact ? static_cast<int>(c.saved) : -7);
+                    EXPECT_EQ(store->GetFloat(c.key), static_cast<float>(c.saved));
+                }
+            }
+        }
+        // One line per key however often it is read: errors for the defaults, debug lines otherwise.
+        EXPECT_EQ(log.Errors().size(), alreadyReported ? 0u : 4u);
+        EXPECT_EQ(log.Lines().size(), alreadyReported ? 0u : std::size(cases) - 4);
+        if (!alreadyReported) {
+            EXPECT_TRUE(log.Contains("'Half' is saved as the float 3.5"));
+        }
+        for (const PrefEntry& entry : ListPreferences(*store)) {
+            bool savedAsInt = entry.key == "TotalCoin" || entry.key == "Big" || entry.key == "TooFine" ||
+                              entry.key == "Min";
+            EXPECT_EQ(entry.kind, savedAsInt ? "int" : "float") << entry.key << ": reading changed the kind";
+        }
     });
 
     // Writing the other kind replaces the key's kind, not just its value.
-    store->SetFloat("Level", 2.5f);
-    store->SetInt("Volume", 8);
+    store->SetFloat("TotalCoin", 2.5f);
+    store->SetInt("Half", 8);
     CheckLiveAndReopened([&] {
-        EXPECT_EQ(store->GetInt("Level", -1), -1);
-        EXPECT_EQ(store->GetFloat("Level"), 2.5f);
-        EXPECT_EQ(store->GetFloat("Volume", -1.0f), -1.0f);
-        EXPECT_EQ(store->GetInt("Volume"), 8);
+        EXPECT_EQ(store->GetInt("TotalCoin", -1), -1);
+        EXPECT_EQ(store->GetFloat("TotalCoin"), 2.5f);
+        EXPECT_EQ(store->GetFloat("Half", -1.0f), 8.0f);
+        EXPECT_EQ(store->GetInt("Half"), 8);
     });
 }
 
@@ -107,8 +157,7 @@ TEST_P(PreferenceStoreContract, IntsRoundTripExactly) {
 TEST_P(PreferenceStoreContract, FloatsRoundTripBitForBit) {
     const std::vector<float> values = {
         0.0f,     0.1f,     -2.5f,   1e-7f,        3.14159265f, 1.0f / 3.0f, 16777216.0f,
-        1e10f,    -4.5e15f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX,     -FLT_MAX,    std::nextafter(1.0f, 2.0f),
-        INFINITY, -INFINITY};
+        1e10f,    -4.5e15f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX,     -FLT_MAX,    std::nextafter(1.0f, 2.0f)};
     for (std::size_t i = 0; i < values.size(); ++i) store->SetFloat("float" + std::to_string(i), values[i]);
     CheckLiveAndReopened([&] {
         for (std::size_t i = 0; i < values.size(); ++i) {

@@ -54,7 +54,7 @@ struct ForeignRow {
 };
 
 // Rows typed at the sqlite3 prompt while the game is closed. Numbers typed as text count as numbers;
-// anything else, and ints beyond 32 bits, read as the caller's default.
+// anything else, ints beyond 32 bits and floats beyond float range read as the caller's default.
 const ForeignRow kForeignRows[] = {
     {"Biome", "int", "2", true, 2},
     {"IntText", "int", "'5'", true, 5},
@@ -62,6 +62,7 @@ const ForeignRow kForeignRows[] = {
     {"IntPlus", "int", "'+4'", true, 4},
     {"IntWholeReal", "int", "3.0", true, 3},
     {"IntMin", "int", "-2147483648", true, INT_MIN},
+    {"Int\nLine", "int", "'two\nlines'", false, 0},
     {"IntFraction", "int", "2.5", false, 0},
     {"IntTooBig", "int", "2147483648", false, 0},
     {"IntHuge", "int", "'99999999999999999999'", false, 0},
@@ -74,6 +75,8 @@ const ForeignRow kForeignRows[] = {
     {"FloatExponent", "float", "'1e3'", true, 1000},
     {"FloatFromInt", "float", "3", true, 3},
     {"FloatTooBig", "float", "1e300", false, 0},
+    {"FloatInfinite", "float", "9e999", false, 0},
+    {"FloatMinusInfinite", "float", "-9e999", false, 0},
     {"FloatNanText", "float", "'nan'", false, 0},
     {"FloatInfText", "float", "'inf'", false, 0},
     {"FloatWord", "float", "'fast'", false, 0},
@@ -89,11 +92,12 @@ void ExpectForeignRowsRead(SqlitePreferenceStore& store) {
             EXPECT_EQ(store.GetFloat(row.key, kNoFloat),
                       row.readable ? static_cast<float>(row.expected) : kNoFloat);
         }
-        // The other kind never reads, whatever the value.
+        // The other kind reads only a readable value that it holds exactly.
+        bool whole = row.readable && std::trunc(row.expected) == row.expected;
         if (isInt) {
-            EXPECT_EQ(store.GetFloat(row.key, kNoFloat), kNoFloat);
+            EXPECT_EQ(store.GetFloat(row.key, kNoFloat), row.readable ? static_cast<float>(row.expected) : kNoFloat);
         } else {
-            EXPECT_EQ(store.GetInt(row.key, kNoInt), kNoInt);
+            EXPECT_EQ(store.GetInt(row.key, kNoInt), whole ? static_cast<int>(row.expected) : kNoInt);
         }
     }
 }
@@ -114,10 +118,24 @@ TEST_F(SqliteStoreTest, RowsWrittenByTheSqliteToolAreRead) {
         ASSERT_TRUE(tool.Ok());
         ASSERT_EQ(tool.Exec(InsertForeignRows()), "");
     }
+    LogCapture log;
     auto store = Open();
     ASSERT_TRUE(store);
+    // The first few unreadable rows are named, the rest counted in one line.
+    ASSERT_EQ(log.Errors().size(), 6u);
+    EXPECT_NE(log.Errors()[0].find("'Int\\nLine' in " + Path() + " does not read as kind 'int' (its value is 'two\\nlines')"),
+              std::string::npos)
+        << log.Errors()[0];
+    for (const std::string& line : log.Errors()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(log.Errors()[5].find("more rows"), std::string::npos) << log.Errors()[5];
     ExpectForeignRowsRead(*store);
     EXPECT_EQ(store->GetInt("Coins"), 10);
+    store.reset();
+    // Rows the game cannot read, and rows it read as the other kind, stay in the file as typed.
+    RawDb tool(Path());
+    EXPECT_EQ(tool.Query("SELECT kind || ':' || value FROM prefs WHERE key = 'IntFraction'"), "int:2.5");
+    EXPECT_EQ(tool.Query("SELECT kind || ':' || value FROM prefs WHERE key = 'FloatInfinite'"), "float:Inf");
+    EXPECT_EQ(tool.Query("SELECT kind || ':' || value FROM prefs WHERE key = 'FloatFromInt'"), "float:3");
 }
 
 // A table made by hand without a numeric value column keeps typed numbers as text; they still count.
@@ -169,22 +187,28 @@ TEST_F(SqliteStoreTest, AFileRemovedOrReplacedWhileOpenReportsOnceAndKeepsValues
     }
 }
 
-TEST_F(SqliteStoreTest, NanIsKeptForTheSessionButNotWrittenOverTheSavedValue) {
+// NaN is a value SQLite cannot hold (it would bind as NULL), and an infinity would not read back.
+TEST_F(SqliteStoreTest, NonFiniteFloatsAreKeptForTheSessionButNotWrittenOverTheSavedValue) {
     {
         auto store = Open();
         ASSERT_TRUE(store);
         store->SetFloat("Volume", 0.5f);
+        store->SetFloat("Speed", 2.0f);
         LogCapture log;
         store->SetFloat("Volume", NAN);
         store->SetFloat("Volume", NAN);
+        store->SetFloat("Speed", INFINITY);
+        store->SetFloat("Speed", -INFINITY);
         EXPECT_EQ(log.Errors().size(), 1u);
         EXPECT_TRUE(std::isnan(store->GetFloat("Volume")));
+        EXPECT_EQ(store->GetFloat("Speed"), -INFINITY);
         store->SetInt("Level", 3);
-        EXPECT_EQ(log.Errors().size(), 1u) << "a NaN must not block later writes";
+        EXPECT_EQ(log.Errors().size(), 1u) << "a non-finite value must not block later writes";
     }
     auto store = Open();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(store->GetFloat("Speed"), 2.0f);
     EXPECT_EQ(store->GetInt("Level"), 3);
 }
 
