@@ -1,4 +1,5 @@
 // Whole-game runs through the headless app on the real scenes, as a player (or the bot) plays them.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +140,26 @@ TEST_F(ScenarioTest, DamagedSaveFileIsReportedAndLeftUntouched) {
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), junk);
+}
+
+TEST_F(ScenarioTest, AForeignDatabaseIsLeftUntouchedAndTotalsAtTheirLimitsSurviveAWin) {
+    // Another program's database: refused in one line, played on a memory store, not changed a byte.
+    std::string foreign = (dir / "notes.sqlite").string();
+    ASSERT_EQ(std::system(("sqlite3 '" + foreign + "' \"CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');\"").c_str()), 0);
+    std::string before = Read(foreign);
+    GameRun r = Game("--headless --scene 1 --seconds 2 --prefs " + foreign);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no prefs table"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(foreign), before);
+    EXPECT_FALSE(fs::exists(foreign + "-wal"));
+
+    // A diamond total at the limit of its type stays there through a won level.
+    ASSERT_EQ(std::system(("sqlite3 '" + Prefs() + "' \"CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NUMERIC NOT NULL); "
+                           "INSERT INTO prefs VALUES('TotalDiamond', 'int', 2147483647);\"").c_str()), 0);
+    GameRun win = Game("--headless --scene 1 --autoplay --until outcome --seconds 200 --prefs " + Prefs() + " --report " + Report());
+    ASSERT_EQ(win.status, 0) << win.err;
+    EXPECT_EQ(win.report["outcome"], "win");
+    EXPECT_EQ(win.report["prefs"]["TotalDiamond"], 2147483647);
 }
 
 TEST_F(ScenarioTest, ScriptedInputDrivesTheCannon) {
