@@ -25,7 +25,9 @@
 #include "game/GameComponents.h"
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameState.h"
+#include "game/flow/BattleChecks.h"
 #include "game/flow/RunStats.h"
+#include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/services/AdvertStats.h"
 #include "game/ui/UiManager.h"
@@ -252,6 +254,18 @@ int CheckScenes(const Options& o) {
     for (size_t i = 0; i < scenes.size(); ++i) {
         std::string sceneError;
         auto scene = ff::LoadSceneFile(scenes[i].file, scenes[i].name, static_cast<int>(i), sceneError, o.assetDir);
+        if (scene) {
+            // Loaded is not enough for a battle: every level must be playable to its end.
+            for (StageManager* stages : scene->FindObjectsOfType<StageManager>(true)) {
+                std::vector<std::string> problems = CheckBattle(*stages);
+                if (!problems.empty()) {
+                    sceneError = scenes[i].file + ": " + problems.front() +
+                                 (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+                    scene.reset();
+                    break;
+                }
+            }
+        }
         if (scene) {
             std::printf("ok    %zu %s (%zu objects, %zu templates)\n", i, scenes[i].name.c_str(), scene->ObjectCount(), scene->templates().size());
         } else {

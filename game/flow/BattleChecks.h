@@ -1,0 +1,18 @@
+// What a battle scene's level data must hold for every level to be playable to its end: checked by
+// `fortfall --check-scenes` after the scene has loaded, so a scene that passes never leaves the player on a
+// stage that cannot be cleared. One line per problem, each naming the level, stage and fort.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fortfall {
+
+class StageManager;
+
+// More enemies per wave than this from one fort floods any device.
+inline constexpr int kMaxEnemiesPerWave = 100;
+
+std::vector<std::string> CheckBattle(const StageManager& stages);
+
+}  // namespace fortfall
