@@ -15,10 +15,10 @@ BUILT_MATERIAL = "CastleBuilt"
 FILL_HEIGHTS = [4.6, 8.0, 8.0, 7.4, 14.5]
 # The fill raises a painter 0.6 local units per step (3 diamonds); these are the local heights at which each
 # part counts as built, chosen so a castle costs about 1.5 passes through its biome's five levels (a pass
-# pays about 2,000-2,150 diamonds, docs/levels.md): 985 steps, about 2,950 diamonds for biome 0, and 5 %
-# more per later biome. A part is squashed along y by FILL_HEIGHTS / FILL_VALUES so its painter's climb of
+# pays about 2,250-2,500 diamonds, docs/levels.md): about 3,400 diamonds for biome 0, and 5 % more per
+# later biome. A part is squashed along y by FILL_HEIGHTS / FILL_VALUES so its painter's climb of
 # FILL_VALUES local units is FILL_HEIGHTS metres; its look and overlay are stretched back.
-FILL_VALUES = [64, 88, 88, 100, 130]
+FILL_VALUES = [74, 101, 101, 115, 150]
 BIOME_COST = [1.0, 1.05, 1.1]
 
 

@@ -515,7 +515,7 @@ def battle_managers_file():
         comp("GameManager", gameState="IDLE", testMode=False),
         comp("StageManager"),
         comp("PlayerController", mobs=[f"${n}" for n, _ in MOBS], champions=[f"${n}" for n, _ in CHAMPIONS],
-             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=8, orgFireDelay=0.2),
+             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18, orgFireDelay=0.2),
         comp("EnemyManager", enemyTemplate="$Enemy0", spawnDelay=3, timer=1, timerVal=1),
         comp("UiManager", coinText=[f"{hud}/CoinCounter/Value"], diamondText=[f"{hud}/DiamondCounter/Value"],
              winPanel=f"{hud}/WinPanel", failPanel=f"{hud}/FailPanel", coinsWinScreen=f"{hud}/WinPanel/CoinsWon",
