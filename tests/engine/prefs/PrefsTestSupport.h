@@ -2,6 +2,7 @@
 // overrides that are undone when the test ends.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,10 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "engine/prefs/SqlitePreferenceStore.h"
 
 namespace ff::prefs_test {
 
@@ -129,6 +133,22 @@ public:
 
 private:
     sqlite3* _db = nullptr;
+};
+
+// A fresh folder per test with one save file in it, opened as the game opens it.
+class SqliteSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+
+    std::unique_ptr<SqlitePreferenceStore> Open() {
+        std::string whyNot;
+        auto store = SqlitePreferenceStore::Open(Path(), whyNot);
+        EXPECT_TRUE(store) << whyNot;
+        return store;
+    }
+    std::string Path() const { return dir.File("prefs.sqlite"); }
+
+    TempDir dir;
 };
 
 }  // namespace ff::prefs_test

@@ -23,20 +23,7 @@ namespace {
 using prefs_test::RawDb;
 using prefs_test::TempDir;
 
-class SaveOwnershipTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.Ok()); }
-
-    std::unique_ptr<SqlitePreferenceStore> Open() {
-        std::string whyNot;
-        auto store = SqlitePreferenceStore::Open(Path(), whyNot);
-        EXPECT_TRUE(store) << whyNot;
-        return store;
-    }
-    std::string Path() const { return dir.File("prefs.sqlite"); }
-
-    TempDir dir;
-};
+class SaveOwnershipTest : public prefs_test::SqliteSaveTest {};
 
 TEST_F(SaveOwnershipTest, ASecondGameOnTheSaveSaysSoPlaysInMemoryAndNeverOverwritesTheFirst) {
     ASSERT_EQ(::symlink(Path().c_str(), dir.File("link.sqlite").c_str()), 0);

@@ -20,20 +20,7 @@ using prefs_test::TempDir;
 constexpr int kNoInt = -777;
 constexpr float kNoFloat = -777.0f;
 
-class SqliteStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.Ok()); }
-
-    std::unique_ptr<SqlitePreferenceStore> Open() {
-        std::string whyNot;
-        auto store = SqlitePreferenceStore::Open(Path(), whyNot);
-        EXPECT_TRUE(store) << whyNot;
-        return store;
-    }
-    std::string Path() const { return dir.File("prefs.sqlite"); }
-
-    TempDir dir;
-};
+class SqliteStoreTest : public prefs_test::SqliteSaveTest {};
 
 TEST_F(SqliteStoreTest, TheFileIsInWalModeWithTheDocumentedTable) {
     Open()->SetInt("Biome", 1);
