@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Autoplay.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/OpenPreferenceStore.h"
@@ -158,13 +160,22 @@ int RunGame(const Options& o, FrameHost& host) {
     double homeAt = -1.0;  // when the home scene showed after a battle
     bool screenshotTaken = false;
     int exitStatus = 0;
+    std::unique_ptr<ff::InputRecorder> recorder;
+    if (!o.recordFile.empty()) {
+        recorder = std::make_unique<ff::InputRecorder>();
+        input.SetRecorder(recorder.get());
+    }
+    if (script) host.UseFrameSeconds(script->FrameSeconds());
     for (;;) {
         input.BeginFrame();
+        if (recorder) recorder->SetTime(ff::Time::unscaledTime());
         if (!host.PumpEvents(input)) break;
         if (script) script->Feed(ff::Time::unscaledTime(), input);
         if (o.autoplay) bot.Step(input);
         ff::GlobalInput() = ff::RouteAdInput(input);
-        engine.Tick(host.FrameSeconds());
+        double frameSeconds = host.FrameSeconds();
+        if (recorder) recorder->Frame(frameSeconds);
+        engine.Tick(frameSeconds);
         host.Present();
         ++report.frames;
         if (report.frames == 1) {
@@ -234,6 +245,19 @@ int RunGame(const Options& o, FrameHost& host) {
     report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
     report.prefs = ff::ListPreferences(runtime.prefs());
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (recorder) {
+        input.SetRecorder(nullptr);
+        ff::GlobalInput().SetRecorder(nullptr);
+        std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
+        std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
+                                             "seed " + std::to_string(o.seed),
+                                             o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
+                                             "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
+        if (!out || !(out << text) || !out.flush()) {
+            ff::Log::Error("--record: cannot write " + o.recordFile);
+            exitStatus = 5;
+        }
+    }
     if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
         ff::Log::Error(error);
         return 5;

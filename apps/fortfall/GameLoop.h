@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Options.h"
 #include "engine/input/Input.h"
@@ -18,6 +19,8 @@ public:
     // Seconds this frame covers: the fixed frame time headless, the real time elapsed in a window.
     virtual double FrameSeconds() = 0;
     virtual void Present() {}
+    // Frame lengths a replay is to run at, in order; hosts with a clock of their own ignore them.
+    virtual void UseFrameSeconds(std::vector<double> seconds) { (void)seconds; }
     virtual bool Screenshot(const std::string& path, std::string& error) {
         (void)path;
         error = "screenshots need a window (or an offscreen renderer)";

@@ -1,6 +1,9 @@
 // Headless: no window, no device input, a fixed frame time.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "GameLoop.h"
 #include "WindowHost.h"
 #include "engine/render/Camera.h"
@@ -19,12 +22,18 @@ public:
         input.SetWindowSize(_options.width, _options.height);
         return true;
     }
-    double FrameSeconds() override { return _frame; }
+    double FrameSeconds() override { return _next < _recorded.size() ? _recorded[_next++] : _frame; }
+    void UseFrameSeconds(std::vector<double> seconds) override {
+        _recorded = std::move(seconds);
+        _next = 0;
+    }
     bool Screenshot(const std::string& path, std::string& error) override { return HeadlessScreenshot(_options, path, error); }
 
 private:
     Options _options;
     double _frame;
+    std::vector<double> _recorded;
+    size_t _next = 0;
 };
 
 }  // namespace fortfall::app

@@ -49,6 +49,8 @@ Running:
                         open, and press play only once the fill has ended
   --input FILE          scripted pointer and key events ("<t> down X Y", "<t> move X Y", "<t> up",
                         "<t> key NAME"; window pixels, origin bottom-left)
+  --record FILE         write every pointer and key event and every frame's length as an --input
+                        script; played back headless (same seed, same save) the run goes the same way
   --report FILE         write a JSON report of the run at the end ("-" for standard output)
 Window:
   --width W --height H  window size in pixels (default 540 x 960)
@@ -121,6 +123,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = need(i, a);
             if (!v) return std::nullopt;
             o.inputFile = std::string(*v);
+        } else if (a == "--record") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (v->empty()) return bad(a, *v, "a file path");
+            o.recordFile = std::string(*v);
         } else if (a == "--report") {
             auto v = need(i, a);
             if (!v) return std::nullopt;

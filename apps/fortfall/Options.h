@@ -30,6 +30,7 @@ struct Options {
     bool autoplayShop = false;        // the bot buys the cheapest item it can afford at home
     bool autoplayFill = false;        // the bot spends diamonds on the home castle whenever the panel is open
     std::string inputFile;
+    std::string recordFile;  // every event and frame length of the run, as an --input script
     std::string reportFile;  // "-" for standard output
     int width = 540;
     int height = 960;

@@ -22,6 +22,8 @@ public:
     void Moved(float x, float y) { Add('m', x, y); }
     void Released() { Add('u', 0.0f, 0.0f); }
     void KeyPressed(Key key);
+    // The frame that started at the current time lasted `seconds`.
+    void Frame(double seconds) { _events.push_back({_time, 'f', 0.0f, 0.0f, Key::Unknown, seconds}); }
 
     // The script: `header` lines first (written as comments), then one event a line.
     std::string Script(const std::vector<std::string>& header) const;
@@ -30,11 +32,12 @@ public:
 private:
     struct Event {
         double time;
-        char kind;  // d(own), m(ove), u(p), k(ey)
+        char kind;  // d(own), m(ove), u(p), k(ey), f(rame)
         float x, y;
         Key key;
+        double seconds = 0.0;
     };
-    void Add(char kind, float x, float y, Key key = Key::Unknown) { _events.push_back({_time, kind, x, y, key}); }
+    void Add(char kind, float x, float y, Key key = Key::Unknown) { _events.push_back({_time, kind, x, y, key, 0.0}); }
 
     double _time = 0.0;
     std::vector<Event> _events;

@@ -72,6 +72,14 @@ std::string ParseEvent(const std::vector<std::string_view>& tokens, InputScript:
         if (arguments != 0) return "expected nothing after 'up', got " + Quoted(tokens[2]);
         return {};
     }
+    if (verb == "frame") {
+        event.kind = InputScript::Kind::Frame;
+        if (arguments != 1) return "expected 'frame <seconds>' with one frame length";
+        auto seconds = Number(tokens[2]);
+        if (!seconds || *seconds <= 0.0 || *seconds > 1.0) return "expected a frame length from 0 to 1 s, got " + Quoted(tokens[2]);
+        event.seconds = *seconds;
+        return {};
+    }
     if (verb == "key") {
         event.kind = InputScript::Kind::KeyPress;
         if (arguments != 1) return "expected 'key <Name>' with one key name";
@@ -121,6 +129,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     return script;
 }
 
+std::vector<double> InputScript::FrameSeconds() const {
+    std::vector<double> out;
+    for (const Event& e : _events) {
+        if (e.kind == Kind::Frame) out.push_back(e.seconds);
+    }
+    return out;
+}
+
 void InputScript::Feed(double gameTimeNow, InputState& input) {
     while (_next < _events.size() && _events[_next].time <= gameTimeNow) {
         const Event& event = _events[_next++];
@@ -133,6 +149,7 @@ void InputScript::Feed(double gameTimeNow, InputState& input) {
             break;
         }
         case Kind::KeyPress: input.KeyPressed(event.key); break;
+        case Kind::Frame: break;
         }
     }
 }

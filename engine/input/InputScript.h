@@ -6,6 +6,8 @@
 //   <gameSeconds> move <x> <y>     move it to (x, y)
 //   <gameSeconds> up               release it where it is
 //   <gameSeconds> key <Name>       a key goes down (names as KeyFromName)
+//   <gameSeconds> frame <seconds>  a recorded frame starting then lasted this long (a headless replay runs
+//                                  its frames at these lengths, so a window session replays exactly)
 // x and y are window pixels with the origin at the bottom-left. Times are seconds of game time, never
 // negative, in non-decreasing order.
 #pragma once
@@ -22,7 +24,7 @@ namespace ff {
 
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, KeyPress };
+    enum class Kind { Down, Move, Up, KeyPress, Frame };
 
     struct Event {
         double time = 0.0;
@@ -30,6 +32,7 @@ public:
         float x = 0.0f;
         float y = 0.0f;
         Key key = Key::Unknown;
+        double seconds = 0.0;  // Frame: the frame's length
         int line = 0;
     };
 
@@ -41,6 +44,8 @@ public:
     void Feed(double gameTimeNow, InputState& input);
 
     const std::vector<Event>& Events() const { return _events; }
+    // The recorded frame lengths, in order (empty for a hand-written script).
+    std::vector<double> FrameSeconds() const;
     // True once every event has been fed.
     bool Finished() const { return _next >= _events.size(); }
 
