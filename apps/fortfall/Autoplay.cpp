@@ -7,6 +7,9 @@
 #include "engine/services/AdScreens.h"
 #include "engine/services/ConsentFormScreen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
 #include "game/flow/GameManager.h"
@@ -92,17 +95,32 @@ int TabOf(ITEM_TYPE type) { return static_cast<int>(type) + 1; }
 
 }  // namespace
 
+bool Autoplay::Tap(ff::Button& button) {
+    ++_buttonsPressed;
+    // A real touch on the button's centre, lifted next frame, as a player taps: a recording of the run then
+    // holds the bot's presses too. A button that something covers (or that draws no image) is clicked
+    // directly, so the bot never stalls.
+    auto* image = button.gameObject().GetComponent<ff::Image>();
+    if (_input && image) {
+        ff::UiGeometry at = ff::MeasureGraphic(button.gameObject(), image->size(), {});
+        if (ff::UiSystem::Get().ButtonAt(at.centre) == &button) {
+            _input->PointerPressed(at.centre.x, at.centre.y);
+            _tapAt = at.centre;
+            _tapPending = true;
+            return true;
+        }
+    }
+    button.Click();
+    return true;
+}
+
 bool Autoplay::PressButton(const char* method, int intArg, bool anyArg) {
     ff::Scene* scene = ff::Engine::Get().activeScene();
     if (!scene) return false;
     for (ff::Button* button : scene->FindObjectsOfType<ff::Button>()) {
         if (!button->IsClickable()) continue;
         for (const ff::MethodCall& call : button->onClick) {
-            if (call.method == method && (anyArg || call.intArg == intArg)) {
-                button->Click();
-                ++_buttonsPressed;
-                return true;
-            }
+            if (call.method == method && (anyArg || call.intArg == intArg)) return Tap(*button);
         }
     }
     return false;
@@ -138,10 +156,7 @@ void Autoplay::Shop(double visit) {
         case ShopStep::Buy: {
             // The item's button only takes a tap once its tab is showing; a tap buys it and selects it.
             ShopItemScript* item = _item.Get();
-            if (item && item->button && item->button->IsClickable()) {
-                item->button->Click();
-                ++_buttonsPressed;
-            }
+            if (item && item->button && item->button->IsClickable()) Tap(*item->button);
             _shopStep = ShopStep::Back;
             break;
         }
@@ -178,6 +193,13 @@ bool Autoplay::Consent(ff::InputState& input) {
 }
 
 void Autoplay::Step(ff::InputState& input) {
+    _input = &input;
+    if (_tapPending) {
+        // The second half of a tap: lift the finger where it went down.
+        _tapPending = false;
+        input.PointerReleased(_tapAt.x, _tapAt.y);
+        return;
+    }
     if (_waitFrames > 0) {
         --_waitFrames;
         return;

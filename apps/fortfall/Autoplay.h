@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "game/economy/ShopItemScript.h"
 
 namespace fortfall::app {
@@ -26,10 +27,14 @@ private:
     enum class ShopStep { Browse, Choose, Buy, Back };
 
     bool PressButton(const char* method, int intArg, bool anyArg);
+    bool Tap(ff::Button& button);
     // True while the consent scene is up (handled or waiting).
     bool Consent(ff::InputState& input);
     void Shop(double visit);
 
+    ff::InputState* _input = nullptr;
+    bool _tapPending = false;
+    glm::vec2 _tapAt{0.0f};
     bool _claimMultiplier = false;
     bool _shop = false;
     bool _fill = false;

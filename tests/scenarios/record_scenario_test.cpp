@@ -51,3 +51,21 @@ TEST_F(RecordScenarioTest, AWindowSessionReplaysHeadlessToTheSameReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordScenarioTest, ABotRunReplaysWithoutTheBotTapsIncluded) {
+    // The bot's taps on the win panel are real touches, so the recording holds the claim too.
+    std::string recording = (dir / "bot.txt").string();
+    GameRun bot = Game("--headless --scene 1 --autoplay --autoplay-multiplier --until home --seconds 300 --record " + recording +
+                       " --prefs " + (dir / "bot.sqlite").string() + " --report " + Report());
+    ASSERT_EQ(bot.status, 0) << bot.err;
+    ASSERT_EQ(bot.report["multiplier"].size(), 1u);
+    nlohmann::json recorded = bot.report;
+    GameRun replay = Game("--headless --scene 1 --until home --seconds 300 --input " + recording + " --prefs " + Prefs() +
+                          " --report " + Report());
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(Comparable(replay.report), Comparable(recorded));
+}
+
+}  // namespace
