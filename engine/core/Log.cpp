@@ -35,7 +35,9 @@ std::string Log::Printable(std::string_view line) {
     out.reserve(line.size());
     static const char* hex = "0123456789abcdef";
     for (unsigned char c : line) {
-        if (c < 0x20 || c == 0x7f) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];

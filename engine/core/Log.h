@@ -29,7 +29,8 @@ public:
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
 
-    // The line as a terminal should show it: control bytes (newlines and escapes too) written as \xNN.
+    // The line as a terminal should show it: a newline written as \n, other control bytes (escapes too)
+    // as \xNN.
     static std::string Printable(std::string_view line);
 };
 

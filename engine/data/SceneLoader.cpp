@@ -874,16 +874,8 @@ private:
 
 // One line, of bounded length: names from the file may hold newlines or run to megabytes.
 std::string OneLine(std::string_view text, std::size_t maxBytes) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += c == '\n' ? std::string("\\n") : std::string("\\x") + hex[c >> 4] + hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-        if (out.size() > maxBytes) break;
-    }
+    // An escaped byte is never shorter than the byte: one byte past the limit is enough to know where to cut.
+    std::string out = Log::Printable(text.substr(0, std::min(text.size(), maxBytes + 1)));
     if (out.size() <= maxBytes) return out;
     std::size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xc0) == 0x80) --cut;  // whole UTF-8 characters

@@ -86,16 +86,10 @@ void LocalAdNetworkA::Show(AdId ad, std::function<void(AdReward)> earned) {
     Ad& a = it->second;
     if (a.shown)
         return deliver(&FullScreenAdEvents::failedToOpen, std::string("The advert has already been shown"));
-    FullScreenAdSpec spec;
-    spec.kind = a.format == AdFormat::Rewarded  ? FullScreenAdSpec::Kind::Rewarded
-                : a.format == AdFormat::AppOpen ? FullScreenAdSpec::Kind::AppOpen
-                                                : FullScreenAdSpec::Kind::Interstitial;
-    spec.source = "network A";
-    spec.test = IsTestUnit(a.unit);
-    spec.personalised = a.personalised;
-    spec.creative = NextHouseAdvert();
-    spec.seconds = a.format == AdFormat::Rewarded ? _settings.rewardedSeconds : _settings.interstitialSeconds;
-    spec.autoClose = _settings.autoClose;
+    FullScreenAdSpec::Kind kind = a.format == AdFormat::Rewarded  ? FullScreenAdSpec::Kind::Rewarded
+                                  : a.format == AdFormat::AppOpen ? FullScreenAdSpec::Kind::AppOpen
+                                                                  : FullScreenAdSpec::Kind::Interstitial;
+    FullScreenAdSpec spec = _settings.Spec(kind, "network A", IsTestUnit(a.unit), a.personalised);
     long long value = a.format == AdFormat::Rewarded  ? RewardedValue
                       : a.format == AdFormat::AppOpen ? AppOpenValue
                                                       : InterstitialValue;

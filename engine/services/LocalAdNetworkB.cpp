@@ -120,14 +120,8 @@ void LocalAdNetworkB::Show(std::string_view unitView, NetworkBListener* listener
         return fail(NetworkBShowError::NOT_READY, "the unit has not loaded an advert");
     if (FullScreenAdOpen()) return fail(NetworkBShowError::ALREADY_SHOWING, "another advert is on screen");
     bool rewarded = IsRewardedUnit(unit);
-    FullScreenAdSpec spec;
-    spec.kind = rewarded ? FullScreenAdSpec::Kind::Rewarded : FullScreenAdSpec::Kind::Interstitial;
-    spec.source = "network B";
-    spec.test = _testMode;
-    spec.personalised = it->second.personalised;
-    spec.creative = NextHouseAdvert();
-    spec.seconds = rewarded ? _settings.rewardedSeconds : _settings.interstitialSeconds;
-    spec.autoClose = _settings.autoClose;
+    FullScreenAdSpec spec = _settings.Spec(rewarded ? FullScreenAdSpec::Kind::Rewarded : FullScreenAdSpec::Kind::Interstitial,
+                                           "network B", _testMode, it->second.personalised);
     FullScreenAdHooks hooks;
     hooks.clicked = [this, listener, unit] {
         Tell(listener, 0.0, [unit](NetworkBListener& l) { l.OnNetworkBShowClick(unit); });

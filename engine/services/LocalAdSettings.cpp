@@ -1,6 +1,9 @@
 #include "engine/services/LocalAdSettings.h"
 
 #include <string>
+#include <utility>
+
+#include "engine/services/HouseAdverts.h"
 
 namespace ff {
 
@@ -18,6 +21,18 @@ LocalAdSettings LocalAdSettings::ForNetwork(const ServiceSettings& s, const char
     LocalAdSettings out = *this;
     out.fill = s.Number(std::string("ads.") + network + ".fill", fill, 0.0, 1.0);
     return out;
+}
+
+FullScreenAdSpec LocalAdSettings::Spec(FullScreenAdSpec::Kind kind, std::string source, bool test, bool personalised) const {
+    FullScreenAdSpec spec;
+    spec.kind = kind;
+    spec.source = std::move(source);
+    spec.test = test;
+    spec.personalised = personalised;
+    spec.creative = NextHouseAdvert();
+    spec.seconds = kind == FullScreenAdSpec::Kind::Rewarded ? rewardedSeconds : interstitialSeconds;
+    spec.autoClose = autoClose;
+    return spec;
 }
 
 }  // namespace ff

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "engine/services/AdPanel.h"
 #include "engine/services/ServiceSettings.h"
 
 namespace ff {
@@ -28,6 +30,8 @@ struct LocalAdSettings {
     static LocalAdSettings From(const ServiceSettings& settings, bool headless);
     // The same for one network ("a" or "b"), with its own fill.
     LocalAdSettings ForNetwork(const ServiceSettings& settings, const char* network) const;
+    // A full-screen advert of `kind` shown by `source`, with the next house creative and these timings.
+    FullScreenAdSpec Spec(FullScreenAdSpec::Kind kind, std::string source, bool test, bool personalised) const;
 };
 
 }  // namespace ff

@@ -451,7 +451,7 @@ void MyAdsManager::OnAppStateChanged(AppState state) {
 
 // ---- banners --------------------------------------------------------------------------------------
 
-ff::BannerEvents MyAdsManager::BannerEventsFor() {
+ff::BannerEvents MyAdsManager::BannerEventsFor(ff::BannerId banner) {
     ff::Ref<MyAdsManager> self(this);
     auto with = [self](auto body) {
         return [self, body](auto&&... args) {
@@ -468,6 +468,10 @@ ff::BannerEvents MyAdsManager::BannerEventsFor() {
     e.clicked = with([](MyAdsManager& m) { m.Say("Banner view was clicked."); });
     e.opened = with([](MyAdsManager& m) { m.Say("Banner view full screen content opened."); });
     e.closed = with([](MyAdsManager& m) { m.Say("Banner view full screen content closed."); });
+    e.loaded = with([banner](MyAdsManager& m) {
+        m.Say("Banner view loaded an ad with response : " + ff::NetworkA().BannerResponseInfo(banner));
+        ++AdvertStats::banners;
+    });
     return e;
 }
 
@@ -476,16 +480,7 @@ void MyAdsManager::CreateBannerView() {
     if (_bannerView) DestroyBanner();
     _bannerView =
         ff::NetworkA().CreateBanner(networkABannerId, ff::BannerSize::Banner, PositionOf(bannerPosition));
-    ff::BannerEvents events = BannerEventsFor();
-    ff::Ref<MyAdsManager> self(this);
-    ff::BannerId banner = _bannerView;
-    events.loaded = [self, banner] {
-        if (MyAdsManager* m = self.Get()) {
-            m->Say("Banner view loaded an ad with response : " + ff::NetworkA().BannerResponseInfo(banner));
-            ++AdvertStats::banners;
-        }
-    };
-    ff::NetworkA().SetBannerEvents(_bannerView, std::move(events));
+    ff::NetworkA().SetBannerEvents(_bannerView, BannerEventsFor(_bannerView));
     Say("Banner view created.");
 }
 
@@ -522,16 +517,7 @@ void MyAdsManager::CreateRectBannerView(int position) {
     if (_rectBannerView) DestroyRectBanner();
     _rectBannerView = ff::NetworkA().CreateBanner(networkARectBannerId, ff::BannerSize::MediumRectangle,
                                                   PositionOf(position));
-    ff::BannerEvents events = BannerEventsFor();
-    ff::Ref<MyAdsManager> self(this);
-    ff::BannerId banner = _rectBannerView;
-    events.loaded = [self, banner] {
-        if (MyAdsManager* m = self.Get()) {
-            m->Say("Banner view loaded an ad with response : " + ff::NetworkA().BannerResponseInfo(banner));
-            ++AdvertStats::banners;
-        }
-    };
-    ff::NetworkA().SetBannerEvents(_rectBannerView, std::move(events));
+    ff::NetworkA().SetBannerEvents(_rectBannerView, BannerEventsFor(_rectBannerView));
     Say("rect Banner view created.");
 }
 

@@ -185,7 +185,8 @@ private:
     void LoadNetworkA(ff::AdFormat format);
     void OnNetworkALoaded(ff::AdFormat format, ff::AdId ad, std::optional<std::string> error);
     ff::FullScreenAdEvents EventsFor(ff::AdFormat format);
-    ff::BannerEvents BannerEventsFor();
+    // What the manager says and counts for a banner's events (`banner` names it in the loaded line).
+    ff::BannerEvents BannerEventsFor(ff::BannerId banner);
     ff::AdId& Held(ff::AdFormat format);
     void PayPendingReward();
     void NoteShown(const char* format, const char* network);
