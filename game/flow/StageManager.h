@@ -22,7 +22,6 @@ public:
     ff::Ref<ff::Transform> enemyAgents;
     std::vector<ff::Ref<ff::GameObject>> allLevels;
     ff::Ref<CastleScript> levelCastle;
-    bool LoadNextBiome = false;
     int currentBiome = 0;
     bool changingLevel = false;
 
@@ -34,7 +33,6 @@ public:
         v("enemyAgents", enemyAgents);
         v("allLevels", allLevels);
         v("levelCastle", levelCastle);
-        v("LoadNextBiome", LoadNextBiome);
         v("currentBiome", currentBiome);
     }
 

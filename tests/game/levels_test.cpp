@@ -24,7 +24,6 @@ TEST_F(LevelsTest, UpdateLevelAdvancesAndWrapsTheCounters) {
     struct Case {
         int level;
         bool castleDone;
-        bool loadNextBiome;
         int biome;
         int wantLevel;
         int wantBiome;
@@ -32,35 +31,31 @@ TEST_F(LevelsTest, UpdateLevelAdvancesAndWrapsTheCounters) {
         const char* line;
     };
     const Case cases[] = {
-        {0, false, false, 0, 1, 0, -1, "Level updated"},
-        {1, false, true, 1, 2, 1, -1, "Level updated"},
-        {2, false, false, 2, 3, 2, -1, "Level updated"},
-        {3, false, false, 0, 4, 0, -1, "Level updated"},
-        {4, false, false, 1, 0, 1, -1, "Level Reset"},
-        {7, false, false, 0, 0, 0, -1, "Level Reset"},
+        {0, false, 0, 1, 0, -1, "Level updated"},
+        {1, false, 1, 2, 1, -1, "Level updated"},
+        {2, false, 2, 3, 2, -1, "Level updated"},
+        {3, false, 0, 4, 0, -1, "Level updated"},
+        {4, false, 1, 0, 1, -1, "Level Reset"},
+        {7, false, 0, 0, 0, -1, "Level Reset"},
         // A castle taken whole in battle leaves the road where it is: only the home castle moves it on.
-        {2, true, false, 0, 3, 0, -1, "Level updated"},
-        {4, true, false, 1, 0, 1, -1, "Level Reset"},
-        {1, true, true, 2, 2, 2, -1, "Level updated"},
+        {2, true, 0, 3, 0, -1, "Level updated"},
+        {4, true, 1, 0, 1, -1, "Level Reset"},
+        {1, true, 2, 2, 2, -1, "Level updated"},
     };
     Frame();
     for (const Case& c : cases) {
         prefs = ff::MemoryPreferenceStore();
         stages->currentLevel = c.level;
-        stages->LoadNextBiome = c.loadNextBiome;
         stages->currentBiome = c.biome;
         castle->currentPart = c.castleDone ? static_cast<int>(castle->allParts.size()) : 1;
         ff::LogCapture log;
         stages->UpdateLevel();
-        std::string at = "level " + std::to_string(c.level) + " castle " + std::to_string(c.castleDone) + " flag " +
-                         std::to_string(c.loadNextBiome) + " biome " + std::to_string(c.biome);
+        std::string at = "level " + std::to_string(c.level) + " castle " + std::to_string(c.castleDone) + " biome " +
+                         std::to_string(c.biome);
         EXPECT_EQ(prefs.GetInt("LevelCount", -1), c.wantLevel) << at;
         EXPECT_EQ(prefs.GetInt("Biome", -1), c.wantBiome) << at;
         EXPECT_EQ(prefs.GetInt("LoadNextBiome", -1), c.wantFlag) << at;
         EXPECT_EQ(stages->currentLevel, c.wantLevel) << at;
-        if (c.wantFlag >= 0) {
-            EXPECT_EQ(stages->LoadNextBiome, c.wantFlag == 1) << at;
-        }
         EXPECT_EQ(log.Count(c.line), 1) << at;
     }
 }
