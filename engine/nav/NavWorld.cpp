@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
@@ -568,7 +569,9 @@ void NavWorld::Update(float dt) {
         return;
     }
     if (!_crowd || dt == 0) return;
+    const auto started = std::chrono::steady_clock::now();
     _crowd->update(dt, nullptr);
+    _crowdUpdateSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     for (std::uint32_t i = 0; i < _agents.size(); ++i) {
         Agent& agent = _agents[i];

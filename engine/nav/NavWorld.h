@@ -83,6 +83,9 @@ public:
 
     // Steps the crowd by dt seconds.
     void Update(float dt);
+    // Wall time spent inside the crowd's own update since the world was made, in seconds: what a profile
+    // of a run compares the rest of the frame with.
+    double crowdUpdateSeconds() const { return _crowdUpdateSeconds; }
 
     // For tools, debug drawing and benchmarks; null while no mesh is built. Crowd indices are not agent ids.
     dtCrowd* Crowd() { return _crowd.get(); }
@@ -116,6 +119,8 @@ private:
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* query) const;
     };
+
+    double _crowdUpdateSeconds = 0.0;
 
     Agent* Find(NavAgentId id, const char* operation);
     const Agent* Find(NavAgentId id, const char* operation) const;
