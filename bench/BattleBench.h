@@ -62,7 +62,6 @@ struct BattleOptions {
     // The battle scene whose mob and enemy templates, materials and models are used; when it cannot be
     // loaded, units are built in code in the same shape.
     std::string unitScene = std::string(FORTFALL_ASSET_DIR) + "/scenes/battle0.json";
-    FramePhases* phases = nullptr;  // attached first, before the scene's own systems
 };
 
 // Takes an enemy off the field where the cannon would stand.
@@ -176,7 +175,6 @@ class Battle {
 public:
     explicit Battle(BattleOptions options) : _options(options), _units(options.unitScene) {
         ff::Engine::Get().Shutdown();
-        if (options.phases) options.phases->AttachFirst();
         ff::Prefs::Install(&_prefs);
         ff::InstallHaptics(nullptr);
         AudioManager::PlayCounts().clear();

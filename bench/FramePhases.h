@@ -1,5 +1,4 @@
-// Where a frame's time goes, by step of the frame loop: two probe systems, one first and one last in the
-// engine's system list, stamp the clock at each step they are called in; the differences are the steps.
+// Where a frame's time goes, by phase of the frame loop: the engine's own phase timing, read per frame.
 #pragma once
 
 #include <chrono>
@@ -12,85 +11,19 @@ namespace fortfall::bench {
 class FramePhases {
 public:
     using Clock = std::chrono::steady_clock;
-    enum Phase {
-        Fixed,
-        StartsAndUpdates,
-        AfterUpdate,
-        Routines,
-        AfterRoutines,
-        DelayedAndDestroys,
-        EndFrame,
-        kPhases
-    };
-    static constexpr const char* kNames[kPhases] = {
-        "fixed_steps", "starts_updates", "nav_anim", "routines", "tweens", "destroys", "end_of_frame"};
+    static constexpr int kPhases = ff::kFramePhaseCount;
+    static const char* Name(int phase) { return ff::FramePhaseName(static_cast<ff::FramePhase>(phase)); }
 
-    // Call right after the engine's systems are cleared, before anything adds its own.
-    void AttachFirst() { ff::Engine::Get().AddSystem(&_first); }
-    // Call once every system the frame uses has added itself.
-    void AttachLast() {
-        ff::Engine::Get().RemoveSystem(&_last);
-        ff::Engine::Get().AddSystem(&_last);
-    }
-    void Detach() {
-        ff::Engine::Get().RemoveSystem(&_first);
-        ff::Engine::Get().RemoveSystem(&_last);
-    }
+    // Starts counting (after the battle is built, so building it is not in the figures).
+    void Attach() { ff::Engine::Get().SetPhaseTiming(true); }
+    void Detach() { ff::Engine::Get().SetPhaseTiming(false); }
 
-    // Frames are measured from just before Tick to just after it.
-    void BeginFrame() { _mark = Clock::now(); }
-    void EndFrameAt(Clock::time_point end) {
-        Add(EndFrame, end - _mark);
-        ++_frames;
-    }
     double MsPerFrame(int phase) const {
-        return _frames ? std::chrono::duration<double, std::milli>(_total[phase]).count() /
-                             static_cast<double>(_frames)
-                       : 0.0;
+        const ff::PhaseTimes& t = ff::Engine::Get().phaseTimes();
+        return t.frames ? t.seconds[static_cast<size_t>(phase)] * 1000.0 / static_cast<double>(t.frames)
+                        : 0.0;
     }
-    void Reset() {
-        for (auto& t : _total) t = {};
-        _frames = 0;
-    }
-
-private:
-    class Probe : public ff::EngineSystem {
-    public:
-        Probe(FramePhases& owner, bool first) : _owner(owner), _first(first) {}
-        void FixedStep(float) override { _owner.Stamp(_first, FramePhases::Fixed); }
-        void AfterUpdate(float) override { _owner.Stamp(_first, FramePhases::AfterUpdate); }
-        void AfterRoutines(float) override { _owner.Stamp(_first, FramePhases::AfterRoutines); }
-        void EndFrame() override { _owner.Stamp(_first, FramePhases::EndFrame); }
-
-    private:
-        FramePhases& _owner;
-        bool _first;
-    };
-
-    void Add(int phase, Clock::duration d) { _total[phase] += d; }
-
-    // The first probe opens a step (the time since the last stamp belongs to the step before it), the last
-    // probe closes it.
-    void Stamp(bool first, Phase phase) {
-        Clock::time_point now = Clock::now();
-        if (first) {
-            Phase before = phase == Fixed           ? Fixed
-                           : phase == AfterUpdate   ? StartsAndUpdates
-                           : phase == AfterRoutines ? Routines
-                                                    : DelayedAndDestroys;
-            // Between two fixed steps nothing else runs; before the first only the clock is advanced.
-            if (phase != Fixed) Add(before, now - _mark);
-        } else {
-            Add(phase, now - _mark);
-        }
-        _mark = now;
-    }
-
-    Probe _first{*this, true};
-    Probe _last{*this, false};
-    Clock::time_point _mark;
-    Clock::duration _total[kPhases] = {};
-    long long _frames = 0;
+    void Reset() { ff::Engine::Get().SetPhaseTiming(true); }
 };
 
 }  // namespace fortfall::bench

@@ -54,13 +54,11 @@ void BM_BattleFrame(benchmark::State& state) {
     fortfall::bench::FramePhases phases;
     fortfall::bench::BattleOptions options;
     options.units = static_cast<int>(state.range(0));
-    options.phases = &phases;
     fortfall::bench::Battle battle(options);
     state.SetLabel("units from " + battle.UnitsFrom());
     battle.Populate();
     for (int f = 0; f < kWarmUpFrames; ++f) battle.Frame();
-    phases.AttachLast();
-    phases.Reset();
+    phases.Attach();
     gTimedCrowdTime = {};
 
     ff::NavWorld& world = ff::NavSystem::Get().world();
@@ -85,10 +83,8 @@ void BM_BattleFrame(benchmark::State& state) {
         auto t0 = Clock::now();
         mirror.Update(static_cast<float>(fortfall::bench::kFrameSeconds));
         auto t1 = Clock::now();
-        phases.BeginFrame();
         battle.Frame();
         auto t2 = Clock::now();
-        phases.EndFrameAt(t2);
         crowdMs += Ms(t1 - t0);
         frameMs += Ms(t2 - t1);
         frameTimes.push_back(Ms(t2 - t1));
@@ -111,7 +107,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["crowd_agents"] = per(static_cast<double>(crowdAgents));
     state.counters["live_units"] = per(static_cast<double>(liveUnits));
     for (int p = 0; p < fortfall::bench::FramePhases::kPhases; ++p) {
-        state.counters[std::string("ms_") + fortfall::bench::FramePhases::kNames[p]] = phases.MsPerFrame(p);
+        state.counters[std::string("ms_") + fortfall::bench::FramePhases::Name(p)] = phases.MsPerFrame(p);
     }
     phases.Detach();
     state.counters["spawned_per_frame"] = per(static_cast<double>(battle.keeper->spawned - spawnedBefore));

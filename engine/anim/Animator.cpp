@@ -19,7 +19,7 @@ std::vector<Animator*>& LiveAnimators() {
 
 class AnimatorSystem final : public EngineSystem {
 public:
-    void AfterUpdate(float dt) override {
+    void Step(float dt) override {
         // Events may switch animators on or off or destroy them: walk a copy, by handle.
         _batch.clear();
         for (Animator* a : LiveAnimators()) _batch.push_back(a->GetHandle());
@@ -73,9 +73,9 @@ float UsableLength(const AnimationClip& clip) {
 
 }  // namespace
 
-void EnsureAnimatorSystem() {
+EngineSystem& AnimatorSystemInstance() {
     static AnimatorSystem system;
-    Engine::Get().AddSystem(&system);
+    return system;
 }
 
 void RegisterAnimComponents() {
@@ -309,7 +309,6 @@ void Animator::RestorePose() {
 // ---- lifecycle ------------------------------------------------------------------------------------
 
 void Animator::OnEnable() {
-    EnsureAnimatorSystem();
     if (!_listed) {
         LiveAnimators().push_back(this);
         _listed = true;

@@ -1,8 +1,9 @@
 // Animator: named clips of a length that call methods at set times and may move the object a little (a
 // recoil, a squash), started by named triggers, with an idle clip to come back to.
 //
-// Stepping happens at step 5 of the frame (after Update), in scaled game time. A clip started during Update
-// takes its first step in the same frame; one started later takes it in the next frame.
+// Stepping happens in the Animators phase of the frame (after path agents), in scaled game time. A clip
+// started during Update takes its first step in the same frame; one started later takes it in the next
+// frame.
 //
 // Events: each event fires once per play of its clip (once per cycle of a looping clip), in the step in
 // which the clip's time reaches the event's time; an event at time 0 fires on the clip's first step. It
@@ -27,6 +28,8 @@
 #include "engine/core/Math.h"
 
 namespace ff {
+
+class EngineSystem;
 
 struct AnimationEvent {
     float time = 0.0f;  // seconds from the clip's start
@@ -162,9 +165,8 @@ private:
     bool _listed = false;
 };
 
-// Puts the animator step into the engine's loop (again after Engine::Shutdown); animators call it when
-// switched on.
-void EnsureAnimatorSystem();
+// The animators' step, for the Animators phase of the frame.
+EngineSystem& AnimatorSystemInstance();
 
 // Registers Animator with the component registry so scene files can create it.
 void RegisterAnimComponents();

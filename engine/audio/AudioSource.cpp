@@ -44,7 +44,6 @@ void AudioSource::OnDestroy() { Stop(); }
 
 AudioSystem& AudioSystem::Get() {
     static AudioSystem system;
-    Engine::Get().AddSystem(&system);
     return system;
 }
 
@@ -80,7 +79,7 @@ float AudioSystem::ClipLength(const std::string& name) {
     return it == _lengths.end() ? 0.0f : it->second;
 }
 
-void AudioSystem::EndFrame() {
+void AudioSystem::Step(float) {
     if (_backend) _backend->Update(Time::unscaledDeltaTime());
 }
 

@@ -58,7 +58,7 @@ public:
     AudioBackend& backend();
     ClipHandle Clip(const std::string& name);
     float ClipLength(const std::string& name);
-    void EndFrame() override;
+    void Step(float dt) override;
     void Close();
 
 private:

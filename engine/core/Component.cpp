@@ -9,12 +9,11 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken) return;
+    if (!_gameObject || !_gameObject->activeInHierarchy() || !_life.awoken()) return;
     if (enabled) {
-        Engine::Get().OnComponentActivated(*this);
-    } else if (_enabledCalled) {
-        _enabledCalled = false;
-        OnDisable();
+        Lifecycle::Activate(*this);
+    } else {
+        Lifecycle::Disable(*this);
     }
 }
 

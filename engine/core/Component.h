@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Object.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Methods.h"
@@ -76,15 +77,13 @@ private:
     friend class Scene;
     friend class Engine;
     friend class RoutineScheduler;
+    friend class Lifecycle;
     GameObject* _gameObject = nullptr;
     int _routineCount = 0;
     uint64_t _order = 0;     // creation order: Update runs in it
     int32_t _updateSlot = -1;
     bool _enabled = true;
-    bool _awoken = false;
-    bool _started = false;
-    bool _startQueued = false;
-    bool _enabledCalled = false;
+    ComponentLife _life;
 };
 
 namespace detail {

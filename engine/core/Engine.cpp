@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/SlotList.h"
@@ -14,6 +15,31 @@ Engine& Engine::Get() {
 
 // ---- frame loop -----------------------------------------------------------------------------------
 
+const char* FramePhaseName(FramePhase phase) {
+    static constexpr const char* kNames[kFramePhaseCount] = {
+        "input",   "contacts", "starts",    "updates",       "path_agents", "animators", "routines",
+        "tweens",  "callbacks", "delayed_calls", "destroys", "audio",       "camera",    "draw"};
+    int i = static_cast<int>(phase);
+    return i >= 0 && i < kFramePhaseCount ? kNames[i] : "unknown";
+}
+
+double Engine::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Engine::EndPhase(FramePhase phase) {
+    if (!_timing) return;
+    double now = Now();
+    _phaseTimes.seconds[static_cast<size_t>(phase)] += now - _phaseStart;
+    _phaseStart = now;
+}
+
+void Engine::RunPhase(FramePhase phase, float dt) {
+    // By index: a system's step may install nothing, but the list is read fresh each time all the same.
+    auto& systems = _phases[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->Step(dt);
+}
+
 void Engine::Tick(double unscaledDelta) {
     TimeState& t = Time::S();
     if (unscaledDelta < 0.0) unscaledDelta = 0.0;
@@ -25,24 +51,50 @@ void Engine::Tick(double unscaledDelta) {
     ++t.frameCount;
     _routines.SetClock(t.time, t.unscaledTime, t.frameCount);
 
-    // 2. Fixed steps for the scaled time accumulated.
+    BeginPhase();
+    RunFixedSteps();
+    EndPhase(FramePhase::Contacts);
+    RunStarts();
+    RunPhase(FramePhase::Starts, t.deltaTime);
+    EndPhase(FramePhase::Starts);
+    RunUpdates();
+    RunPhase(FramePhase::Updates, t.deltaTime);
+    EndPhase(FramePhase::Updates);
+    RunPhase(FramePhase::PathAgents, t.deltaTime);
+    EndPhase(FramePhase::PathAgents);
+    RunPhase(FramePhase::Animators, t.deltaTime);
+    EndPhase(FramePhase::Animators);
+    _routines.Tick();
+    RunPhase(FramePhase::Routines, t.deltaTime);
+    EndPhase(FramePhase::Routines);
+    RunPhase(FramePhase::Tweens, t.deltaTime);
+    EndPhase(FramePhase::Tweens);
+    RunPhase(FramePhase::Callbacks, t.deltaTime);
+    EndPhase(FramePhase::Callbacks);
+    RunDelayed();
+    RunPhase(FramePhase::DelayedCalls, t.deltaTime);
+    EndPhase(FramePhase::DelayedCalls);
+    RunEndOfFrame();
+    RunPhase(FramePhase::Destroys, t.deltaTime);
+    EndPhase(FramePhase::Destroys);
+    RunPhase(FramePhase::Audio, t.deltaTime);
+    EndPhase(FramePhase::Audio);
+    RunPhase(FramePhase::Camera, t.deltaTime);
+    EndPhase(FramePhase::Camera);
+    if (_timing) ++_phaseTimes.frames;
+}
+
+void Engine::RunFixedSteps() {
+    TimeState& t = Time::S();
     t.fixedAccumulator += t.deltaTime;
     int steps = 0;
     while (t.fixedAccumulator + 1e-6 >= t.fixedDeltaTime && steps < 8) {
         t.fixedAccumulator -= t.fixedDeltaTime;
         ++steps;
-        for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(t.fixedDeltaTime);
+        RunPhase(FramePhase::Contacts, t.fixedDeltaTime);
     }
+    // A frame far behind drops the rest rather than spiralling.
     if (steps == 8) t.fixedAccumulator = 0.0;
-
-    RunStarts();   // 3
-    RunUpdates();  // 4
-    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterUpdate(t.deltaTime);    // 5
-    _routines.Tick();                                                                      // 6
-    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterRoutines(t.deltaTime);  // 7
-    RunDelayed();     // 8
-    RunEndOfFrame();  // 9
-    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->EndFrame();
 }
 
 void Engine::RunStarts() {
@@ -50,12 +102,7 @@ void Engine::RunStarts() {
     std::vector<Handle> queue;
     queue.swap(_startQueue);
     for (Handle h : queue) {
-        auto* c = static_cast<Component*>(Object::Resolve(h));
-        if (!c) continue;
-        c->_startQueued = false;
-        if (c->_started || !c->isActiveAndEnabled()) continue;
-        c->_started = true;
-        c->Start();
+        if (auto* c = static_cast<Component*>(Object::Resolve(h))) Lifecycle::RunStart(*c);
     }
 }
 
@@ -63,7 +110,7 @@ void Engine::RunUpdates() {
     size_t count = _updateList.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _updateList[i];
-        if (c && c->_started && c->isActiveAndEnabled()) c->Update();
+        if (c && c->_life.started() && c->isActiveAndEnabled()) c->Update();
     }
     CompactSlots(_updateList, _updateHoles, &Component::_updateSlot);
 }
@@ -123,26 +170,14 @@ void Engine::RunEndOfFrame() {
 // ---- objects --------------------------------------------------------------------------------------
 
 void Engine::OnComponentAttached(Component& c) {
-    c._order = NextComponentOrder();
+    c._order = ++_componentOrder;
     if (c.WantsUpdate() && c._updateSlot < 0) {
         c._updateSlot = static_cast<int32_t>(_updateList.size());
         _updateList.push_back(&c);
     }
 }
 
-void Engine::OnComponentActivated(Component& c) {
-    if (!c._awoken) {
-        c._awoken = true;
-        c.Awake();
-    }
-    if (!c._enabled || c._enabledCalled || !c.gameObject().activeInHierarchy()) return;
-    c._enabledCalled = true;
-    c.OnEnable();
-    if (!c._started && !c._startQueued) {
-        c._startQueued = true;
-        _startQueue.push_back(c.GetHandle());
-    }
-}
+void Engine::QueueStart(Component& c) { _startQueue.push_back(c.GetHandle()); }
 
 void Engine::OnComponentDetached(Component& c) {
     if (c._updateSlot >= 0) {
@@ -168,12 +203,8 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
 void Engine::Destroy(Component* component) {
     if (!component) return;
     GameObject& go = component->gameObject();
-    if (component->_enabledCalled) {
-        component->_enabledCalled = false;
-        component->OnDisable();
-    }
-    if (component->_awoken) component->OnDestroy();
-    OnComponentDetached(*component);
+    Lifecycle::BeginDestroy(*component);
+    Lifecycle::EndDestroy(*component);
     for (auto it = go._components.begin(); it != go._components.end(); ++it) {
         if (it->get() == component) {
             go._components.erase(it);
@@ -198,21 +229,10 @@ void Engine::DestroyNow(GameObject* object) {
     };
     collect(collect, object);
     for (GameObject* go : tree) {
-        for (size_t i = 0; i < go->_components.size(); ++i) {
-            Component* c = go->_components[i].get();
-            if (c->_enabledCalled) {
-                c->_enabledCalled = false;
-                c->OnDisable();
-            }
-            _routines.StopAll(*c);
-        }
+        for (size_t i = 0; i < go->_components.size(); ++i) Lifecycle::BeginDestroy(*go->_components[i]);
     }
     for (GameObject* go : tree) {
-        for (size_t i = 0; i < go->_components.size(); ++i) {
-            Component* c = go->_components[i].get();
-            if (c->_awoken) c->OnDestroy();
-            OnComponentDetached(*c);
-        }
+        for (size_t i = 0; i < go->_components.size(); ++i) Lifecycle::EndDestroy(*go->_components[i]);
         go->_activeInHierarchy = false;
     }
     if (Transform* p = object->_transform.parent()) {
@@ -245,15 +265,28 @@ void Engine::CancelInvokes(const Component& target) {
 
 // ---- systems --------------------------------------------------------------------------------------
 
-bool Engine::AddSystem(EngineSystem* system) {
-    if (std::find(_systems.begin(), _systems.end(), system) != _systems.end()) return false;
-    _systems.push_back(system);
-    if (_active) system->OnSceneChanged(*_active);
+bool Engine::Install(FramePhase phase, EngineSystem& system) {
+    if (IsInstalled(system)) return false;
+    if (phase == FramePhase::Input || phase == FramePhase::Draw || phase == FramePhase::Count) {
+        Log::Error(std::string("engine: a system cannot run in the ") + FramePhaseName(phase) +
+                   " phase: the platform runs it, outside Tick");
+        return false;
+    }
+    _phases[static_cast<size_t>(phase)].push_back(&system);
+    if (_active) system.OnSceneChanged(*_active);
     return true;
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-    _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+bool Engine::IsInstalled(const EngineSystem& system) const {
+    for (const auto& systems : _phases) {
+        if (std::find(systems.begin(), systems.end(), &system) != systems.end()) return true;
+    }
+    return false;
+}
+
+void Engine::SetPhaseTiming(bool on) {
+    _timing = on;
+    _phaseTimes = PhaseTimes{};
 }
 
 // ---- scenes ---------------------------------------------------------------------------------------
@@ -320,7 +353,9 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next) {
     _active = std::move(next);
     TimeState& t = Time::S();
     t.levelLoadTime = t.time;
-    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnSceneChanged(*_active);
+    for (auto& systems : _phases) {
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneChanged(*_active);
+    }
     _active->Awaken();
 }
 
@@ -350,7 +385,7 @@ void Engine::NotifyApplicationQuit() {
             std::vector<Component*> comps;
             r->GetComponentsInChildren<Component>(comps, true);
             for (Component* c : comps) {
-                if (c->_awoken) c->OnApplicationQuit();
+                if (c->_life.awoken()) c->OnApplicationQuit();
             }
         }
     };
@@ -374,7 +409,9 @@ void Engine::Shutdown() {
     _endOfFrameDestroys.clear();
     _delayedDestroys.clear();
     _delayedCalls.clear();
-    _systems.clear();
+    for (auto& systems : _phases) {
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnShutdown();
+    }
     _pendingLoad = -1;
     _quitRequested = false;
     _app = AppSettings{};

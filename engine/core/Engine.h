@@ -1,11 +1,9 @@
-// The engine's runtime: the frame loop in its fixed order, the scene manager, destroys, delayed calls,
-// routines and the systems (contacts, path agents, tweens, sound) that plug into the loop.
-//
-// Frame order: 1 input (sampled by the caller before Tick), 2 fixed steps (contacts), 3 Start of components
-// that have not started, 4 Update in creation order, 5 path agents move, 6 routines resume, 7 tweens advance,
-// 8 delayed calls and delayed destroys fall due, 9 end-of-frame destroys and scene loads, 10 render (caller).
+// The engine's runtime: the frame loop in its fixed phases (FramePhase.h), the scene manager, destroys,
+// delayed calls, routines, and the systems (contacts, path agents, animators, tweens, sound, cameras) that
+// the platform installs into the phases once at start-up.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FramePhase.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -21,16 +20,23 @@ namespace ff {
 
 class PreferenceStore;
 
-// A service that plugs into the frame loop.
+// A service installed into one phase of the frame loop.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void FixedStep(float dt) { (void)dt; }
-    virtual void AfterUpdate(float dt) { (void)dt; }
-    virtual void AfterRoutines(float dt) { (void)dt; }
-    virtual void EndFrame() {}
-    // The active scene has changed (after the old one's objects are gone and the new one woke).
+    // Its work in its phase: once per fixed step (dt the fixed step) in Contacts, once per frame elsewhere
+    // (dt the scaled frame time; Time has the unscaled one).
+    virtual void Step(float dt) { (void)dt; }
+    // The active scene has changed: the old one's objects are gone, the new one is not awake yet.
     virtual void OnSceneChanged(Scene& scene) { (void)scene; }
+    // Engine::Shutdown: what the system holds for the run that ended goes (it stays installed).
+    virtual void OnShutdown() {}
+};
+
+// Wall time per phase over the frames since timing was switched on (profiles; off by default).
+struct PhaseTimes {
+    std::array<double, kFramePhaseCount> seconds{};
+    uint64_t frames = 0;
 };
 
 struct SceneEntry {
@@ -50,7 +56,7 @@ class Engine {
 public:
     static Engine& Get();
 
-    // One frame of `unscaledDelta` seconds (steps 2 to 9).
+    // One frame of `unscaledDelta` seconds: the phases from Contacts to Camera.
     void Tick(double unscaledDelta);
 
     // Scenes.
@@ -80,10 +86,15 @@ public:
 
     RoutineScheduler& routines() { return _routines; }
 
-    // True when the system was not there yet. A system added while a scene is active hears OnSceneChanged
-    // for it at once, so it never misses the scene it was first used in.
-    bool AddSystem(EngineSystem* system);
-    void RemoveSystem(EngineSystem* system);
+    // Puts a system into a phase; systems of one phase run in the order they were installed. Installing
+    // the same system again does nothing (false). Done once, at start-up (InstallEngineSystems); a system
+    // installed while a scene is active hears OnSceneChanged for it at once.
+    bool Install(FramePhase phase, EngineSystem& system);
+    bool IsInstalled(const EngineSystem& system) const;
+
+    // Per-phase wall time, for profiles. Switching timing on starts the count again.
+    void SetPhaseTiming(bool on);
+    const PhaseTimes& phaseTimes() const { return _phaseTimes; }
 
     AppSettings& app() { return _app; }
     PreferenceStore* prefs() const { return _prefs; }
@@ -93,17 +104,25 @@ public:
     bool quitRequested() const { return _quitRequested; }
     // Tells every live component that the application is quitting.
     void NotifyApplicationQuit();
-    // Ends the run: every scene and object goes, systems are detached. The engine can be used again.
+    // Ends the run: every scene and object goes, systems forget the run (they stay installed). The engine
+    // can be used again.
     void Shutdown();
 
-    // Bookkeeping the object model uses.
-    void OnComponentAttached(Component& c);
-    void OnComponentActivated(Component& c);
-    void OnComponentDetached(Component& c);
-    uint64_t NextComponentOrder() { return ++_componentOrder; }
-
 private:
+    friend class Lifecycle;
     Engine() = default;
+    // Bookkeeping of the object model, driven by Lifecycle.
+    void OnComponentAttached(Component& c);
+    void OnComponentDetached(Component& c);
+    void QueueStart(Component& c);
+
+    void RunPhase(FramePhase phase, float dt);
+    void BeginPhase() {
+        if (_timing) _phaseStart = Now();
+    }
+    void EndPhase(FramePhase phase);
+    static double Now();
+    void RunFixedSteps();
     void RunStarts();
     void RunUpdates();
     void RunDelayed();
@@ -136,7 +155,10 @@ private:
     std::vector<DelayedCall> _delayedCalls;
 
     RoutineScheduler _routines;
-    std::vector<EngineSystem*> _systems;
+    std::array<std::vector<EngineSystem*>, kFramePhaseCount> _phases;
+    bool _timing = false;
+    double _phaseStart = 0.0;
+    PhaseTimes _phaseTimes;
     AppSettings _app;
     PreferenceStore* _prefs = nullptr;
     uint64_t _componentOrder = 0;

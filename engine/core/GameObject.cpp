@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
 namespace ff {
@@ -64,19 +63,14 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = _activeSelf && (!p || p->gameObject()._activeInHierarchy) && !IsDestroying();
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    auto& engine = Engine::Get();
     // Index loops: a callback may add components.
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (now) {
-            engine.OnComponentActivated(*c);
+            Lifecycle::Activate(*c);
             if (!_activeInHierarchy) return;  // a callback switched us off again
         } else {
-            if (c->_enabledCalled) {
-                c->_enabledCalled = false;
-                c->OnDisable();
-            }
-            engine.routines().StopAll(*c);
+            Lifecycle::Deactivate(*c);
         }
     }
     // Copy: a callback may re-parent children.
@@ -94,9 +88,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c->_gameObject = this;
     _components.push_back(std::move(component));
     if (_isTemplate) return;
-    auto& engine = Engine::Get();
-    engine.OnComponentAttached(*c);
-    if (_inScene && _activeInHierarchy) engine.OnComponentActivated(*c);
+    Lifecycle::Attach(*c);
+    if (_inScene && _activeInHierarchy) Lifecycle::Activate(*c);
 }
 
 int GameObject::ComponentIndex(const Component* c) const {

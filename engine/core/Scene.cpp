@@ -100,7 +100,6 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
         return dst;
     };
     GameObject* root = build(build, original, nullptr);
-    auto& engine = Engine::Get();
     for (auto& [src, dst] : pairs) {
         for (auto& c : src->_components) {
             std::unique_ptr<Component> copy = c->CreateSame();
@@ -112,7 +111,7 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     for (auto& [src, dst] : pairs) {
         for (size_t i = 0; i < src->_components.size(); ++i) {
             CopyFields(*src->_components[i], *dst->_components[i], map);
-            engine.OnComponentAttached(*dst->_components[i]);
+            Lifecycle::Attach(*dst->_components[i]);
         }
     }
     if (parent) {
@@ -177,7 +176,7 @@ void Scene::DestroyAll() {
     while (!_objects.empty()) {
         auto owned = std::move(_objects.back());
         _objects.pop_back();
-        for (auto& c : owned->_components) engine.OnComponentDetached(*c);
+        for (auto& c : owned->_components) Lifecycle::EndDestroy(*c);
     }
 }
 

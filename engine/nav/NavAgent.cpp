@@ -49,7 +49,6 @@ bool NavAgent::isOnNavMesh() const { return _slot >= 0 && NavSystem::Get().world
 
 NavSystem& NavSystem::Get() {
     static NavSystem system;
-    Engine::Get().AddSystem(&system);
     return system;
 }
 
@@ -136,7 +135,7 @@ void NavSystem::Rebuild() {
     ++_builds;
 }
 
-void NavSystem::AfterUpdate(float dt) {
+void NavSystem::Step(float dt) {
     EnsureBuilt();
     if (!_world) return;
     CompactSlots(_agents, _holes, &NavAgent::_slot);

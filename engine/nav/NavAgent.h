@@ -93,12 +93,12 @@ private:
     uint32_t _writtenVersion = 0;
 };
 
-// Owns the scene's navigation world and moves its agents at step 5 of the frame.
+// Owns the scene's navigation world and moves its agents in the PathAgents phase of the frame.
 class NavSystem : public EngineSystem {
 public:
     static NavSystem& Get();  // adds itself to the engine when needed
 
-    void AfterUpdate(float dt) override;
+    void Step(float dt) override;
     void OnSceneChanged(Scene& scene) override;
 
     NavWorld& world();

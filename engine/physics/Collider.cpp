@@ -33,8 +33,6 @@ Shape BoxCollider::WorldShape() const {
 
 PhysicsSystem& PhysicsSystem::Get() {
     static PhysicsSystem system;
-    // Engine::Shutdown forgets every system; come back when needed.
-    Engine::Get().AddSystem(&system);
     return system;
 }
 
@@ -66,7 +64,7 @@ void PhysicsSystem::Unregister(Collider& c) {
     c._body = BodyId{};
 }
 
-void PhysicsSystem::FixedStep(float) {
+void PhysicsSystem::Step(float) {
     CompactSlots(_colliders, _holes, &Collider::_slot);
     for (Collider* c : _colliders) {
         if (!c) continue;

@@ -79,7 +79,7 @@ class PhysicsSystem : public EngineSystem {
 public:
     static PhysicsSystem& Get();  // adds itself to the engine when needed
 
-    void FixedStep(float dt) override;
+    void Step(float dt) override;
     void OnSceneChanged(Scene& scene) override;
 
     ContactWorld& world() { return _world; }

@@ -19,9 +19,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
 #include "engine/services/CameraRig.h"
+#include "engine/services/MainLoopCallbacks.h"
 #include "engine/services/Paintable.h"
 #include "engine/tween/TweenComponent.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
 
 namespace ff {
 
@@ -42,6 +45,18 @@ void RegisterEngineComponents() {
     RegisterTweenComponents();
 }
 
+void InstallEngineSystems() {
+    Engine& engine = Engine::Get();
+    engine.Install(FramePhase::Contacts, PhysicsSystem::Get());
+    engine.Install(FramePhase::Updates, UiSystem::Get());
+    engine.Install(FramePhase::PathAgents, NavSystem::Get());
+    engine.Install(FramePhase::Animators, AnimatorSystemInstance());
+    engine.Install(FramePhase::Tweens, TweenManager::Get());
+    engine.Install(FramePhase::Callbacks, MainLoopCallbacks::Get());
+    engine.Install(FramePhase::Audio, AudioSystem::Get());
+    engine.Install(FramePhase::Camera, CameraRigSystemInstance());
+}
+
 Runtime::~Runtime() {
     if (_running) Quit();
 }
@@ -50,6 +65,7 @@ bool Runtime::Init(const RuntimeOptions& options, std::string& error) {
     Log::SetEcho(options.echoLog);
     Random::Seed(options.seed);
     RegisterEngineComponents();
+    InstallEngineSystems();
     _prefs = options.memoryPrefs ? std::make_unique<MemoryPreferenceStore>() : OpenPreferenceStore(options.prefsPath);
     Prefs::Install(_prefs.get());
     std::vector<SceneEntry> scenes;

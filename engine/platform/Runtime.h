@@ -12,6 +12,9 @@
 namespace ff {
 
 void RegisterEngineComponents();
+// Puts every engine system into its phase of the frame, in one place and one order. Done once at start-up
+// (Runtime::Init does it); installing again does nothing.
+void InstallEngineSystems();
 
 struct RuntimeOptions {
     std::string assetDir;     // holds scenes/scenes.json

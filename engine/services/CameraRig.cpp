@@ -33,8 +33,7 @@ void Remove(std::vector<T*>& list, T* item) {
 
 class CameraRigSystem final : public EngineSystem {
 public:
-    void EndFrame() override {
-        float dt = Time::deltaTime();
+    void Step(float dt) override {
         auto& cameras = LiveCameras();
         for (size_t i = 0; i < cameras.size(); ++i) cameras[i]->AdvanceNoise(dt);
         auto& brains = Brains();
@@ -71,9 +70,9 @@ float EaseInOut(float t) {
 
 }  // namespace
 
-void EnsureCameraRigSystem() {
+EngineSystem& CameraRigSystemInstance() {
     static CameraRigSystem system;
-    Engine::Get().AddSystem(&system);
+    return system;
 }
 
 void RegisterCameraRigComponents() {
@@ -152,7 +151,6 @@ VirtualCamera* VirtualCamera::Current() {
 }
 
 void VirtualCamera::OnEnable() {
-    EnsureCameraRigSystem();
     if (!_listed) {
         LiveCameras().push_back(this);
         _listed = true;
@@ -245,7 +243,6 @@ void CameraBrain::Step(float scaledDeltaTime) {
 }
 
 void CameraBrain::OnEnable() {
-    EnsureCameraRigSystem();
     if (!_listed) {
         Brains().push_back(this);
         _listed = true;

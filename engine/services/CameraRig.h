@@ -17,6 +17,8 @@
 
 namespace ff {
 
+class EngineSystem;
+
 // Where a camera stands, where it looks and how wide it sees.
 struct CameraPose {
     Vec3 position{0.0f};
@@ -145,9 +147,8 @@ private:
     bool _reportedNoCamera = false;
 };
 
-// Puts the rig's end-of-frame step into the engine's loop (again after Engine::Shutdown). Virtual cameras and
-// brains call it when switched on.
-void EnsureCameraRigSystem();
+// The rig's step (noise, then brains blending), for the Camera phase of the frame.
+EngineSystem& CameraRigSystemInstance();
 
 // Registers VirtualCamera and CameraBrain with the component registry so scene files can create them.
 void RegisterCameraRigComponents();

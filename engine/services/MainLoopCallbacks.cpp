@@ -20,8 +20,6 @@ void MainLoopCallbacks::Post(std::weak_ptr<const void> owner, double delaySecond
 
 void MainLoopCallbacks::Add(bool owned, std::weak_ptr<const void> owner, double delaySeconds,
                             std::function<void()> callback) {
-    // Engine::Shutdown detaches every system: what was waiting belonged to the run that ended.
-    if (Engine::Get().AddSystem(this)) _entries.clear();
     double due = Time::unscaledTime() + (delaySeconds > 0.0 ? delaySeconds : 0.0);
     _entries.push_back({due, Time::frameCount(), owned, std::move(owner), std::move(callback)});
 }
@@ -30,7 +28,7 @@ size_t MainLoopCallbacks::Pending() {
     return Get()._entries.size();
 }
 
-void MainLoopCallbacks::AfterRoutines(float dt) {
+void MainLoopCallbacks::Step(float dt) {
     (void)dt;
     double now = Time::unscaledTime();
     uint64_t frame = Time::frameCount();

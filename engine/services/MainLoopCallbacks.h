@@ -15,15 +15,17 @@ class MainLoopCallbacks final : public EngineSystem {
 public:
     static MainLoopCallbacks& Get();
 
-    // Runs `callback` at step 7 of the first frame after this one whose unscaled time has reached now +
-    // delaySeconds. Callbacks due in the same frame run in the order they were posted.
+    // Runs `callback` in the Callbacks phase of the first frame after this one whose unscaled time has
+    // reached now + delaySeconds. Callbacks due in the same frame run in the order they were posted.
     static void Post(double delaySeconds, std::function<void()> callback);
     static void Post(std::weak_ptr<const void> owner, double delaySeconds, std::function<void()> callback);
 
     // Callbacks still waiting (tests).
     static size_t Pending();
 
-    void AfterRoutines(float dt) override;
+    void Step(float dt) override;
+    // What was waiting belonged to the run that ended.
+    void OnShutdown() override { _entries.clear(); }
 
 private:
     MainLoopCallbacks() = default;

@@ -1,7 +1,7 @@
 // Tweens as gameplay starts them: `Tweens::Move(t, end, 0.4f).SetEase(Ease::OutBack).OnComplete(...)`.
 // Each call returns a small handle that stays safe to keep and call after the tween has ended.
 //
-// Timing. Tweens advance at step 7 of the frame (after routines), in scaled time unless SetUnscaled.
+// Timing. Tweens advance in the Tweens phase of the frame (after routines), in scaled time unless SetUnscaled.
 // A tween created in frame N first advances in frame N+1, so, like a routine's wait, a tween of d seconds
 // started in frame N ends in the first later frame whose game time has reached time(N) + d (10 µs
 // tolerance): at a fixed 1/60 s frame a 1 s tween created in frame N lands on its end value in frame N+60.

@@ -99,8 +99,6 @@ Vec3 ShakePoint(const TweenRecord& r, int k) {
 TweenManager& TweenManager::Get() {
     // Never destroyed: components still reach it while the engine's scenes are torn down at exit.
     static TweenManager* manager = new TweenManager();
-    // Engine::Shutdown forgets every system; come back whenever asked for.
-    Engine::Get().AddSystem(manager);
     return *manager;
 }
 
@@ -224,7 +222,7 @@ void TweenManager::RunCallback(uint32_t slot, std::function<void()> TweenRecord:
 
 // ---- the frame step ----------------------------------------------------------------------------------
 
-void TweenManager::AfterRoutines(float dt) {
+void TweenManager::Step(float dt) {
     if (_active.empty()) return;
     const uint64_t frame = Time::frameCount();
     const double scaled = dt;

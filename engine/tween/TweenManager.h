@@ -1,5 +1,5 @@
-// The tween service: owns every tween in a pool of reusable slots and advances them at step 7 of the
-// frame. Gameplay uses the Tweens functions in Tween.h; this is the machinery behind them.
+// The tween service: owns every tween in a pool of reusable slots and advances them in the Tweens phase
+// of the frame. Gameplay uses the Tweens functions in Tween.h; this is the machinery behind them.
 #pragma once
 
 #include <cstdint>
@@ -111,7 +111,7 @@ public:
     // The one manager; attaches itself to the engine again after Engine::Shutdown.
     static TweenManager& Get();
 
-    void AfterRoutines(float dt) override;
+    void Step(float dt) override;
     void OnSceneChanged(Scene& scene) override;
 
     void SetDefaultEase(Ease ease) { _defaultEase = ease; }

@@ -114,7 +114,6 @@ Canvas* Canvas::RootCanvasOf(GameObject& object) {
 void Canvas::OnEnable() {
     auto& live = Live();
     if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
-    UiSystem::Ensure();
     ApplyScale();
 }
 
@@ -123,7 +122,6 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Update() {
-    UiSystem::Ensure();
     UiSystem::Get().RunFrame();
 }
 

@@ -24,10 +24,6 @@ UiSystem& UiSystem::Get() {
     return system;
 }
 
-void UiSystem::Ensure() {
-    Engine::Get().AddSystem(&Get());
-}
-
 void UiSystem::RunFrame() {
     // The frame count alone is not enough: Engine::Shutdown starts counting again from zero.
     uint64_t frame = Time::frameCount();

@@ -1,6 +1,6 @@
 // The frame's pass over the canvases: lay them out, then turn pointer presses and releases into button
-// clicks. It runs once per frame in the Update step (step 4), at the place in the update order of the
-// first active canvas, so button calls run inside that frame's Update step, in the frame whose input
+// clicks. It runs once per frame in the Updates phase, at the place in the update order of the first
+// active canvas, so button calls run inside that frame's Update step, in the frame whose input
 // has the release. Pointer positions are window pixels; they are converted to screen pixels when the
 // window and the drawable differ (high-density screens).
 #pragma once
@@ -16,8 +16,6 @@ class Image;
 class UiSystem final : public EngineSystem {
 public:
     static UiSystem& Get();
-    // Plugs the system into the frame loop (again after Engine::Shutdown); canvases call it.
-    static void Ensure();
 
     // Does the frame's pass unless it already ran this frame.
     void RunFrame();
@@ -37,8 +35,9 @@ public:
     Button* pressedButton() const { return _pressed.Get(); }
     bool pressedAndOver() const { return _pressed && _over; }
 
-    void EndFrame() override { _ranThisFrame = false; }
     void OnSceneChanged(Scene& scene) override;
+    // Engine::Shutdown counts frames from zero again.
+    void OnShutdown() override { _ranThisFrame = false; }
 
 private:
     UiSystem() = default;

@@ -103,6 +103,65 @@ TEST_F(LifecycleTest, DisabledComponentNeitherStartsNorUpdates) {
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "p.Start@3"), g_events.end());
 }
 
+// Each row drives one component through a sequence of switches and names the hooks it must hear, in
+// order: every hook once per change of state, none for a change that is not one.
+struct LifeCase {
+    const char* name;
+    const char* steps;  // o: host off, O: host on, d: disable, e: enable, f: a frame, x: destroy now,
+                        // c: destroy the component alone
+    std::vector<std::string> hooks;
+};
+
+class LifeTransitions : public test::EngineTest, public ::testing::WithParamInterface<LifeCase> {};
+
+TEST_P(LifeTransitions, EachChangeOfStateRunsItsHooksOnce) {
+    g_events.clear();
+    GameObject* host = scene->CreateGameObject("Host");
+    Probe* p = host->AddComponent<Probe>();
+    Ref<Probe> alive(p);
+    g_events.clear();  // Awake and OnEnable of the creation: every row starts from an enabled component
+    for (const char* s = GetParam().steps; *s; ++s) {
+        switch (*s) {
+            case 'o': host->SetActive(false); break;
+            case 'O': host->SetActive(true); break;
+            case 'd': if (alive) alive->SetEnabled(false); break;
+            case 'e': if (alive) alive->SetEnabled(true); break;
+            case 'f': Frames(1); break;
+            case 'x': DestroyImmediate(host); break;
+            case 'c': if (alive) Engine::Get().Destroy(alive.Get()); break;
+        }
+    }
+    std::vector<std::string> hooks;
+    for (const std::string& e : g_events) {
+        if (e.find(".Update") == std::string::npos) hooks.push_back(e.substr(0, e.find('@')));
+    }
+    EXPECT_EQ(hooks, GetParam().hooks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, LifeTransitions,
+    ::testing::Values(
+        LifeCase{"DisableTwiceDisablesOnce", "dd", {"p.OnDisable"}},
+        LifeCase{"EnableWhileEnabledDoesNothing", "ee", {}},
+        LifeCase{"ReEnabledBeforeItsStartStartsOnce", "deff", {"p.OnDisable", "p.OnEnable", "p.Start"}},
+        LifeCase{"DisabledThenHostOffHearsNoSecondDisable", "do", {"p.OnDisable"}},
+        LifeCase{"HostOffThenOnAfterStartDoesNotStartAgain", "foO", {"p.Start", "p.OnDisable", "p.OnEnable"}},
+        LifeCase{"EnabledWhileHostOffWaitsForTheHost", "oeO", {"p.OnDisable", "p.OnEnable"}},
+        LifeCase{"DestroyDisablesThenDestroys", "fx", {"p.Start", "p.OnDisable", "p.OnDestroy"}},
+        LifeCase{"DestroyWhileDisabledOnlyDestroys", "dx", {"p.OnDisable", "p.OnDestroy"}},
+        LifeCase{"ComponentDestroyedAloneHearsBoth", "c", {"p.OnDisable", "p.OnDestroy"}},
+        LifeCase{"NothingAfterDestroy", "cdef", {"p.OnDisable", "p.OnDestroy"}}),
+    [](const ::testing::TestParamInfo<LifeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, AComponentThatNeverWokeIsDestroyedWithoutHooks) {
+    GameObject* parent = scene->CreateGameObject("Parent");
+    parent->SetActive(false);
+    scene->CreateGameObject("Child", &parent->transform())->AddComponent<Probe>();
+    DestroyImmediate(parent);
+    Frames(1);
+    EXPECT_TRUE(g_events.empty());
+}
+
 TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
     for (const char* name : {"x", "y", "z"}) {
         auto* p = scene->CreateGameObject(name)->AddComponent<Probe>();
