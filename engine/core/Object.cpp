@@ -5,15 +5,9 @@
 namespace ff {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-    uint32_t nextFree = 0;
-};
-
 struct Registry {
-    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is never used: it is the null handle
-    uint32_t freeHead = 0;
+    IdSlots slots;
+    std::vector<Object*> objects;
     uint32_t live = 0;
 };
 
@@ -26,36 +20,23 @@ Registry& Reg() {
 
 Object::Object() {
     auto& r = Reg();
-    uint32_t index;
-    if (r.freeHead != 0) {
-        index = r.freeHead;
-        r.freeHead = r.slots[index].nextFree;
-    } else {
-        index = static_cast<uint32_t>(r.slots.size());
-        r.slots.emplace_back();
-    }
-    r.slots[index].object = this;
-    r.slots[index].nextFree = 0;
-    _handle = Handle{index, r.slots[index].generation};
+    uint32_t index = r.slots.Acquire();
+    if (index >= r.objects.size()) r.objects.resize(index + 1, nullptr);
+    r.objects[index] = this;
+    _handle = Handle{index, r.slots.Generation(index)};
     ++r.live;
 }
 
 Object::~Object() {
     auto& r = Reg();
-    Slot& s = r.slots[_handle.index];
-    s.object = nullptr;
-    ++s.generation;
-    s.nextFree = r.freeHead;
-    r.freeHead = _handle.index;
+    r.objects[_handle.index] = nullptr;
+    r.slots.Release(_handle.index);
     --r.live;
 }
 
 Object* Object::Resolve(Handle h) {
-    if (h.index == 0) return nullptr;
     auto& r = Reg();
-    if (h.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[h.index];
-    return s.generation == h.generation ? s.object : nullptr;
+    return r.slots.Names(h) ? r.objects[h.index] : nullptr;
 }
 
 uint32_t Object::LiveCount() { return Reg().live; }

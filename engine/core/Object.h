@@ -4,14 +4,12 @@
 
 #include <cstdint>
 
+#include "engine/core/Id.h"
+
 namespace ff {
 
-struct Handle {
-    uint32_t index = 0;  // 0 is the null handle
-    uint32_t generation = 0;
-    friend bool operator==(const Handle&, const Handle&) = default;
-    explicit operator bool() const { return index != 0; }
-};
+// The id of a scene object or component.
+using Handle = Id<struct ObjectTag>;
 
 class Object {
 public:

@@ -15,6 +15,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/Id.h"
+
 namespace ff {
 
 class Routine {
@@ -76,10 +78,7 @@ struct WaitSecondsRealtime {
 
 inline WaitSeconds NextFrame() { return WaitSeconds{0.0f}; }
 
-// Names one started routine, so it can be stopped.
-struct RoutineHandle {
-    uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-};
+// Names one started routine, so it can be stopped; stale once the routine has ended.
+using RoutineHandle = Id<struct RoutineTag>;
 
 }  // namespace ff

@@ -31,12 +31,15 @@ RoutineHandle RoutineScheduler::Add(Component& host, std::string_view name, Rout
     e.co = routine.Release();
     e.host = host.GetHandle();
     e.hostPtr = &host;
-    e.id = _nextId++;
+    e.slot = _ids.Acquire();
     e.name = std::string(name);
     Schedule(e);
     ++host._routineCount;
+    if (e.slot >= _entryOf.size()) _entryOf.resize(e.slot + 1);
+    _entryOf[e.slot] = static_cast<uint32_t>(_entries.size());
+    RoutineHandle handle{e.slot, _ids.Generation(e.slot)};
     _entries.push_back(std::move(e));
-    return RoutineHandle{_entries.back().id};
+    return handle;
 }
 
 void RoutineScheduler::Kill(Entry& e) {
@@ -54,14 +57,16 @@ void RoutineScheduler::Kill(Entry& e) {
     co.destroy();
 }
 
+RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle handle) {
+    return _ids.Names(handle) ? &_entries[_entryOf[handle.index]] : nullptr;
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle handle) const {
+    return _ids.Names(handle) ? &_entries[_entryOf[handle.index]] : nullptr;
+}
+
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    if (!handle) return;
-    for (auto& e : _entries) {
-        if (e.id == handle.id) {
-            Kill(e);
-            return;
-        }
-    }
+    if (Entry* e = Find(handle)) Kill(*e);
 }
 
 void RoutineScheduler::StopByName(const Component& host, std::string_view name) {
@@ -112,8 +117,18 @@ void RoutineScheduler::Tick() {
 
 void RoutineScheduler::Compact() {
     if (_dead == 0 || _ticking) return;
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.co; }),
-                   _entries.end());
+    // Ended routines leave; their ids go stale. The rest keep their start order.
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (!_entries[i].co) {
+            _ids.Release(_entries[i].slot);
+            continue;
+        }
+        if (kept != i) _entries[kept] = std::move(_entries[i]);
+        _entryOf[_entries[kept].slot] = static_cast<uint32_t>(kept);
+        ++kept;
+    }
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
     _dead = 0;
 }
 
@@ -125,6 +140,7 @@ void RoutineScheduler::Clear() {
         }
     }
     _entries.clear();
+    _ids.Clear();
     _dead = 0;
 }
 
@@ -133,10 +149,8 @@ size_t RoutineScheduler::Count() const {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    for (auto& e : _entries) {
-        if (e.id == handle.id) return static_cast<bool>(e.co);
-    }
-    return false;
+    const Entry* e = Find(handle);
+    return e && e->co;
 }
 
 }  // namespace ff

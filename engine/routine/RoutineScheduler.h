@@ -37,7 +37,7 @@ private:
         Routine::CoHandle co;
         Handle host;
         Component* hostPtr = nullptr;
-        uint64_t id = 0;
+        uint32_t slot = 0;  // of its id
         std::string name;
         double resumeAt = 0.0;
         bool realtime = false;
@@ -48,9 +48,12 @@ private:
     void Schedule(Entry& e);
     void Kill(Entry& e);
     void Compact();
+    Entry* Find(RoutineHandle handle);
+    const Entry* Find(RoutineHandle handle) const;
 
-    std::vector<Entry> _entries;
-    uint64_t _nextId = 1;
+    std::vector<Entry> _entries;  // in the order the routines were started
+    IdSlots _ids;
+    std::vector<uint32_t> _entryOf;  // slot of an id -> its entry in _entries
     double _scaledNow = 0.0;
     double _unscaledNow = 0.0;
     uint64_t _frame = 0;

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Id.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Easing.h"
 
@@ -69,9 +70,8 @@ public:
 
 private:
     friend class TweenManager;
-    TweenHandle(uint32_t index, uint32_t generation) : _index(index), _generation(generation) {}
-    uint32_t _index = 0;  // slot + 1; 0 is the null handle
-    uint32_t _generation = 0;
+    explicit TweenHandle(Id<TweenHandle> id) : _id(id) {}
+    Id<TweenHandle> _id;  // index: the tween's slot
 };
 
 namespace Tweens {

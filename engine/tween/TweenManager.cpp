@@ -123,14 +123,14 @@ TweenRecord& TweenManager::Create(TweenKind kind, Handle target, TweenHandle& ha
     Link(slot);
     _active.push_back(slot);
     if (detail::IsOffsetKind(kind)) ++_offsetCount;
-    handle = TweenHandle(slot + 1, r.generation);
+    handle = TweenHandle(Id<TweenHandle>{slot, r.generation});
     return r;
 }
 
 TweenRecord* TweenManager::Find(TweenHandle handle) {
-    if (handle._index == 0 || handle._index > _slots.size()) return nullptr;
-    TweenRecord& r = _slots[handle._index - 1];
-    if (r.generation != handle._generation || r.state != TweenRecord::State::Active) return nullptr;
+    if (!handle._id || handle._id.index >= _slots.size()) return nullptr;
+    TweenRecord& r = _slots[handle._id.index];
+    if (r.generation != handle._id.generation || r.state != TweenRecord::State::Active) return nullptr;
     return &r;
 }
 
@@ -173,7 +173,8 @@ void TweenManager::Unlink(uint32_t slot) {
 void TweenManager::Retire(TweenRecord& r) {
     if (r.state != TweenRecord::State::Active) return;
     r.state = TweenRecord::State::Dying;
-    ++r.generation;
+    // Generation 0 is the null id's: a slot that wraps round skips it.
+    if (++r.generation == 0) r.generation = 1;
     if (detail::IsOffsetKind(r.kind)) --_offsetCount;
 }
 
@@ -527,7 +528,7 @@ void TweenManager::RemoveOffset(TweenRecord& r, Object& target) {
 
 void TweenManager::Kill(TweenHandle handle, bool complete) {
     if (!Find(handle)) return;
-    KillSlot(handle._index - 1, complete);
+    KillSlot(handle._id.index, complete);
 }
 
 void TweenManager::KillSlot(uint32_t slot, bool complete) {
