@@ -170,13 +170,19 @@ void Autoplay::Shop(double visit) {
 
 bool Autoplay::Consent(ff::InputState& input) {
     ff::Scene* scene = ff::Engine::Get().activeScene();
-    if (!scene || !scene->FindObjectOfType<GDPRConsent>()) {
+    if (scene && (scene != _gateScene || ff::Time::S().levelLoadTime != _gateSceneLoad)) {
+        _gateScene = scene;
+        _gateSceneLoad = ff::Time::S().levelLoadTime;
+        _gate = ff::Ref<GDPRConsent>(scene->FindObjectOfType<GDPRConsent>());
+    }
+    GDPRConsent* gate = scene ? _gate.Get() : nullptr;
+    if (gate && !gate->gameObject().activeInHierarchy()) gate = nullptr;
+    if (!gate) {
         _consentSeenAt = -1.0;
         return false;
     }
     if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
     bool form = scene->FindObjectOfType<ff::ConsentFormScreen>() != nullptr;
-    GDPRConsent* gate = scene->FindObjectOfType<GDPRConsent>();
     bool panel = gate->localConsent && gate->localConsent->activeInHierarchy();
     if (!form && !panel) {
         _consentSeenAt = -1.0;

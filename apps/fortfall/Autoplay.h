@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/economy/ShopItemScript.h"
+#include "game/services/GDPRConsent.h"
 
 namespace fortfall::app {
 
@@ -46,6 +47,11 @@ private:
     double _winSeenAt = -1.0;
     double _failSeenAt = -1.0;
     double _consentSeenAt = -1.0;
+    // The consent gate of the scene it was looked for in: a search of the whole scene once per scene, not
+    // once per frame (the bot's own cost is part of every timed run).
+    ff::Ref<GDPRConsent> _gate;
+    const ff::Scene* _gateScene = nullptr;
+    double _gateSceneLoad = -1.0;
     double _claimedOn = -1.0;    // load time of the battle whose reward was claimed
     double _shoppedOn = -1.0;    // load time of the home visit whose shopping is done
     double _shoppingOn = -1.0;   // load time of the home visit whose shopping is under way
