@@ -47,11 +47,12 @@ AudioSystem& AudioSystem::Get() {
     return system;
 }
 
-void AudioSystem::Open(bool wantDevice) {
+void AudioSystem::Open(bool wantDevice, const std::filesystem::path& clipCache) {
     _backend = OpenAudioBackend(wantDevice);
     _clips.clear();
     _lengths.clear();
-    for (const ClipData& c : BuildGameClips()) {
+    const ClipCache cache(clipCache);
+    for (const ClipData& c : LoadGameClips(clipCache.empty() ? nullptr : &cache)) {
         _clips[c.name] = _backend->Load(c);
         _lengths[c.name] = c.Length();
     }

@@ -2,6 +2,7 @@
 // clips. A muted source keeps playing silently, so unmuting brings a looping tune back mid-way.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,9 +53,10 @@ class AudioSystem : public EngineSystem {
 public:
     static AudioSystem& Get();  // adds itself to the engine when needed
 
-    // Opens the sound device (or falls back to silence) and loads the game's clips. Without a call, the
-    // first use opens the silent backend.
-    void Open(bool wantDevice);
+    // Opens the sound device (or falls back to silence) and loads the game's clips, from the clip cache in
+    // `clipCache` where it holds them (an empty path: every clip synthesised, nothing written). Without a
+    // call, the first use opens the silent backend and synthesises the clips.
+    void Open(bool wantDevice, const std::filesystem::path& clipCache = {});
     AudioBackend& backend();
     ClipHandle Clip(const std::string& name);
     float ClipLength(const std::string& name);

@@ -3,19 +3,21 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
 
 namespace ff {
 namespace {
 
-using synth::Bus;
 using synth::Envelope;
 using synth::Filter;
 using synth::NoiseBurst;
 using synth::NoiseColour;
 using synth::NoteHz;
 using synth::Pitch;
+using synth::Score;
 using synth::SweepShape;
 using synth::Tone;
 using synth::Wave;
@@ -58,10 +60,10 @@ private:
     uint32_t _state;
 };
 
-ClipData FinishEffect(Bus& bus, std::string_view name) {
+Score FinishEffect(Score&& bus) {
     bus.FadeEdges(0.002, 0.008);
     bus.Master(kEffectPeakDb);
-    return bus.ToClip(std::string(name));
+    return std::move(bus);
 }
 
 Tone Note(double start, double length, Wave wave, Pitch pitch, Envelope envelope, float gain,
@@ -87,16 +89,16 @@ NoiseBurst Noise(double start, double length, NoiseColour colour, Envelope envel
                       .seed = seed};
 }
 
-ClipData Click() {
-    Bus bus(kRate, 0.05);
+Score Click() {
+    Score bus("Click", kRate, 0.05);
     bus.Add(Note(0.0, 0.05, Wave::Sine, Pitch::Sweep(2200, 1700), Envelope::Decay(0.0005f, 0.006f), 0.7f));
     bus.Add(Noise(0.0, 0.02, NoiseColour::White, Envelope::Decay(0.0003f, 0.003f), 0.35f,
                   Filter::Band(3000, 8000), 11));
-    return FinishEffect(bus, "Click");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData PlayButton() {
-    Bus bus(kRate, 0.32);
+Score PlayButton() {
+    Score bus("PlayButton", kRate, 0.32);
     const auto first = Envelope::Adsr(0.003f, 0.04f, 0.6f, 0.03f);
     const auto second = Envelope::Adsr(0.003f, 0.08f, 0.5f, 0.12f);
     bus.Add(
@@ -105,32 +107,32 @@ ClipData PlayButton() {
     bus.Add(Note(0.08, 0.24, Wave::Square, Pitch::Sweep(NoteHz(83), NoteHz(84)), second, 0.3f,
                  Filter::LowPass(3500), 0.25f));
     bus.Add(Note(0.08, 0.24, Wave::Triangle, Pitch::Sweep(NoteHz(83), NoteHz(84)), second, 0.6f));
-    return FinishEffect(bus, "PlayButton");
+    return FinishEffect(std::move(bus));
 }
 
 // Plays several times a second: kept short, round and low so a volley never turns into a buzz.
-ClipData CannonFire() {
-    Bus bus(kRate, 0.15);
+Score CannonFire() {
+    Score bus("CannonFire", kRate, 0.15);
     bus.Add(Note(0.0, 0.15, Wave::Sine, Pitch::Sweep(190, 55), Envelope::Decay(0.002f, 0.035f), 1.0f));
     bus.Add(Note(0.0, 0.05, Wave::Triangle, Pitch::Sweep(420, 150), Envelope::Decay(0.001f, 0.01f), 0.3f));
     bus.Add(Noise(0.0, 0.06, NoiseColour::Pink, Envelope::Decay(0.001f, 0.012f), 0.5f,
                   Filter::LowPassSweep(2500, 600), 21));
-    return FinishEffect(bus, "CannonFire");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData CannonGiantFire() {
-    Bus bus(kRate, 0.8);
+Score CannonGiantFire() {
+    Score bus("CannonGiantFire", kRate, 0.8);
     bus.Add(Note(0.0, 0.8, Wave::Sine, Pitch::Sweep(140, 32), Envelope::Decay(0.003f, 0.18f), 1.0f));
     bus.Add(Note(0.0, 0.8, Wave::Triangle, Pitch::Sweep(70, 30), Envelope::Decay(0.005f, 0.25f), 0.5f));
     bus.Add(Noise(0.0, 0.8, NoiseColour::Pink, Envelope::Decay(0.002f, 0.12f), 0.9f,
                   Filter::LowPassSweep(3000, 150), 31));
     bus.Add(Noise(0.0, 0.04, NoiseColour::White, Envelope::Decay(0.0005f, 0.01f), 0.4f,
                   Filter::Band(1500, 6000), 32));
-    return FinishEffect(bus, "CannonGiantFire");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData FortCapture() {
-    Bus bus(kRate, 1.6);
+Score FortCapture() {
+    Score bus("FortCapture", kRate, 1.6);
     bus.Add(Noise(0.0, 1.3, NoiseColour::Pink, Envelope::Adsr(0.02f, 0.3f, 0.6f, 0.5f), 0.8f,
                   Filter::LowPassSweep(500, 120), 41));
     bus.Add(Note(0.0, 0.5, Wave::Sine, Pitch::Sweep(80, 40), Envelope::Decay(0.005f, 0.15f), 0.6f));
@@ -152,11 +154,11 @@ ClipData FortCapture() {
     bus.Add(
         Note(0.96, 0.6, Wave::Square, Pitch::Steady(NoteHz(96)), hold, 0.25f, Filter::LowPass(5000), 0.25f));
     bus.Add(Note(0.96, 0.6, Wave::Triangle, Pitch::Steady(NoteHz(96)), hold, 0.35f));
-    return FinishEffect(bus, "FortCapture");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData CoinReward() {
-    Bus bus(kRate, 1.3);
+Score CoinReward() {
+    Score bus("CoinReward", kRate, 1.3);
     // Pings on a major pentatonic so any overlap still sounds sweet.
     const std::array<float, 7> notes = {88, 91, 93, 96, 98, 100, 103};
     Scatter scatter(7);
@@ -171,22 +173,22 @@ ClipData CoinReward() {
     }
     bus.Add(Noise(0.0, 1.2, NoiseColour::White, Envelope::Adsr(0.05f, 0.3f, 0.3f, 0.6f), 0.08f,
                   Filter::Band(6000, 9000), 51));
-    return FinishEffect(bus, "CoinReward");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData CoinCollectImpact() {
-    Bus bus(kRate, 0.45);
+Score CoinCollectImpact() {
+    Score bus("CoinCollectImpact", kRate, 0.45);
     const float hz = NoteHz(91);
     bus.Add(Note(0.0, 0.45, Wave::Sine, Pitch::Steady(hz), Envelope::Decay(0.001f, 0.12f), 0.7f));
     bus.Add(Note(0.0, 0.3, Wave::Sine, Pitch::Steady(hz * 2.0f), Envelope::Decay(0.001f, 0.06f), 0.3f));
     bus.Add(Note(0.0, 0.2, Wave::Sine, Pitch::Steady(hz * 2.76f), Envelope::Decay(0.001f, 0.03f), 0.2f));
     bus.Add(Noise(0.0, 0.01, NoiseColour::White, Envelope::Decay(0.0002f, 0.002f), 0.2f,
                   Filter::Band(4000, 9000), 61));
-    return FinishEffect(bus, "CoinCollectImpact");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData DestroyCastle() {
-    Bus bus(kRate, 1.5);
+Score DestroyCastle() {
+    Score bus("DestroyCastle", kRate, 1.5);
     // A snare roll that speeds up into a big hit, under a two-note horn call.
     double at = 0.0;
     double gap = 0.11;
@@ -214,11 +216,11 @@ ClipData DestroyCastle() {
         bus.Add(Note(0.5, 1.0, Wave::Saw, high, horn, 0.3f, brass));
     }
     bus.Add(Note(0.5, 1.0, Wave::Square, Pitch::Steady(NoteHz(48)), horn, 0.15f, Filter::LowPass(800)));
-    return FinishEffect(bus, "DestroyCastle");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData CastleBlast() {
-    Bus bus(kRate, 2.0);
+Score CastleBlast() {
+    Score bus("CastleBlast", kRate, 2.0);
     bus.Add(Noise(0.0, 2.0, NoiseColour::Pink, Envelope::Decay(0.002f, 0.45f), 1.0f,
                   Filter::LowPassSweep(4000, 120), 81));
     bus.Add(Noise(0.0, 0.15, NoiseColour::White, Envelope::Decay(0.0005f, 0.03f), 0.6f,
@@ -231,19 +233,19 @@ ClipData CastleBlast() {
         bus.Add(Noise(scatter.Between(0.2f, 1.3f), 0.06, NoiseColour::White, Envelope::Decay(0.001f, 0.015f),
                       scatter.Between(0.2f, 0.35f), Filter::LowPass(2500), 200 + i));
     }
-    return FinishEffect(bus, "CastleBlast");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData Countdown() {
-    Bus bus(kRate, 0.25);
+Score Countdown() {
+    Score bus("Countdown", kRate, 0.25);
     const auto beep = Envelope::Adsr(0.004f, 0.05f, 0.8f, 0.06f);
     bus.Add(Note(0.0, 0.22, Wave::Sine, Pitch::Steady(NoteHz(83)), beep, 0.8f));
     bus.Add(Note(0.0, 0.22, Wave::Square, Pitch::Steady(NoteHz(83)), beep, 0.15f, Filter::LowPass(3000)));
-    return FinishEffect(bus, "Countdown");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData Win() {
-    Bus bus(kRate, 2.0);
+Score Win() {
+    Score bus("Win", kRate, 2.0);
     struct Step {
         double at, length;
         float note;
@@ -271,11 +273,11 @@ ClipData Win() {
     bus.Add(Note(0.8, 0.3, Wave::Sine, Pitch::Sweep(120, 50), Envelope::Decay(0.002f, 0.07f), 0.6f));
     bus.Add(Noise(0.8, 1.2, NoiseColour::White, Envelope::Decay(0.002f, 0.4f), 0.15f,
                   Filter::Band(5000, 9500), 91));
-    return FinishEffect(bus, "Win");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData Lose() {
-    Bus bus(kRate, 1.6);
+Score Lose() {
+    Score bus("Lose", kRate, 1.6);
     // Four notes sliding down by semitones, the last one held and wobbling: the classic let-down.
     const std::array<float, 4> notes = {67, 66, 65, 64};
     for (size_t i = 0; i < notes.size(); ++i) {
@@ -292,20 +294,20 @@ ClipData Lose() {
         bus.Add(Note(at, length, Wave::Triangle, pitch, env, 0.6f));
         bus.Add(Note(at, length, Wave::Square, pitch, env, 0.3f, Filter::LowPass(1200)));
     }
-    return FinishEffect(bus, "Lose");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData Attack() {
-    Bus bus(kRate, 0.35);
+Score Attack() {
+    Score bus("Attack", kRate, 0.35);
     bus.Add(Note(0.0, 0.35, Wave::Sine, Pitch::Sweep(170, 55), Envelope::Decay(0.002f, 0.07f), 1.0f));
     bus.Add(Note(0.0, 0.12, Wave::Triangle, Pitch::Sweep(300, 120), Envelope::Decay(0.001f, 0.03f), 0.3f));
     bus.Add(Noise(0.0, 0.08, NoiseColour::White, Envelope::Decay(0.0005f, 0.02f), 0.5f,
                   Filter::Band(1000, 6000), 101));
-    return FinishEffect(bus, "Attack");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData CoinCounter() {
-    Bus bus(kRate, 0.8);
+Score CoinCounter() {
+    Score bus("CoinCounter", kRate, 0.8);
     constexpr int kTicks = 13;
     for (int i = 0; i < kTicks; ++i) {
         const double at = 0.055 * i;
@@ -318,20 +320,20 @@ ClipData CoinCounter() {
     }
     // The count lands on a short ding.
     bus.Add(Note(0.72, 0.08, Wave::Sine, Pitch::Steady(NoteHz(96)), Envelope::Decay(0.001f, 0.03f), 0.5f));
-    return FinishEffect(bus, "CoinCounter");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData Arrow() {
-    Bus bus(kRate, 0.35);
+Score Arrow() {
+    Score bus("Arrow", kRate, 0.35);
     bus.Add(Noise(0.0, 0.35, NoiseColour::White, Envelope::Adsr(0.15f, 0.05f, 0.8f, 0.15f), 1.0f,
                   Filter{.lowPassFrom = 800, .lowPassTo = 4000, .highPass = 500}, 111));
     bus.Add(Note(0.0, 0.35, Wave::Sine, Pitch::Sweep(1200, 700, SweepShape::Linear),
                  Envelope::Adsr(0.12f, 0.05f, 0.7f, 0.15f), 0.08f));
-    return FinishEffect(bus, "Arrow");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData Diamond() {
-    Bus bus(kRate, 1.0);
+Score Diamond() {
+    Score bus("Diamond", kRate, 1.0);
     const std::array<float, 4> sparkle = {0, 4, 7, 12};
     bus.AddArpeggio(
         Note(0.0, 0.7, Wave::Sine, Pitch::Steady(NoteHz(96)), Envelope::Decay(0.001f, 0.25f), 0.5f), sparkle,
@@ -341,11 +343,11 @@ ClipData Diamond() {
         0.06);
     bus.Add(Noise(0.0, 0.8, NoiseColour::White, Envelope::Decay(0.01f, 0.2f), 0.05f, Filter::Band(7000, 9500),
                   121));
-    return FinishEffect(bus, "Diamond");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData FightBurst() {
-    Bus bus(kRate, 0.25);
+Score FightBurst() {
+    Score bus("FightBurst", kRate, 0.25);
     const std::array<double, 3> hits = {0.0, 0.05, 0.11};
     const std::array<float, 3> weight = {0.9f, 0.6f, 0.8f};
     for (size_t i = 0; i < hits.size(); ++i) {
@@ -355,18 +357,18 @@ ClipData FightBurst() {
                       Filter::LowPass(3000), 131 + static_cast<uint32_t>(i)));
     }
     bus.Add(Note(0.14, 0.06, Wave::Sine, Pitch::Sweep(300, 900), Envelope::Decay(0.001f, 0.02f), 0.35f));
-    return FinishEffect(bus, "FightBurst");
+    return FinishEffect(std::move(bus));
 }
 
-ClipData CoinCollect() {
-    Bus bus(kRate, 0.3);
+Score CoinCollect() {
+    Score bus("CoinCollect", kRate, 0.3);
     const auto first = Envelope::Adsr(0.002f, 0.03f, 0.8f, 0.01f);
     const auto second = Envelope::Decay(0.002f, 0.09f);
     bus.Add(Note(0.0, 0.07, Wave::Square, Pitch::Steady(NoteHz(83)), first, 0.35f, Filter::LowPass(5000)));
     bus.Add(Note(0.0, 0.07, Wave::Triangle, Pitch::Steady(NoteHz(83)), first, 0.5f));
     bus.Add(Note(0.07, 0.23, Wave::Square, Pitch::Steady(NoteHz(88)), second, 0.35f, Filter::LowPass(5000)));
     bus.Add(Note(0.07, 0.23, Wave::Triangle, Pitch::Steady(NoteHz(88)), second, 0.5f));
-    return FinishEffect(bus, "CoinCollect");
+    return FinishEffect(std::move(bus));
 }
 
 // The background tune: 12 bars of 4/4 at 120 bpm in C major (24 s), I-V-vi-IV three times with a
@@ -430,11 +432,11 @@ std::vector<MelodyNote> Melody() {
     return melody;
 }
 
-ClipData Build() {
-    Bus bus(kRate, kBeats * kBeat, true);
-    synth::RenderCache cache(kRate);
-    auto play = [&](Tone tone) { bus.Mix(cache.Get(tone), tone.start); };
-    auto hit = [&](NoiseBurst burst) { bus.Mix(cache.Get(burst), burst.start); };
+Score Build() {
+    Score bus("Background", kRate, kBeats * kBeat, true);
+    // Each distinct note is rendered once and mixed in wherever it plays.
+    auto play = [&](const Tone& tone) { bus.Play(tone); };
+    auto hit = [&](const NoiseBurst& burst) { bus.Play(burst); };
 
     const auto bassEnv = Envelope::Adsr(0.005f, 0.15f, 0.5f, 0.08f);
     const auto stabEnv = Envelope::Adsr(0.004f, 0.08f, 0.4f, 0.06f);
@@ -479,7 +481,7 @@ ClipData Build() {
     }
 
     bus.Master(kTunePeakDb);
-    return bus.ToClip("Background");
+    return bus;
 }
 
 }  // namespace tune
@@ -490,28 +492,67 @@ std::span<const std::string_view> GameClipNames() {
     return kNames;
 }
 
+std::vector<Score> GameClipScores() {
+    std::vector<Score> scores;
+    scores.reserve(kNames.size());
+    scores.push_back(tune::Build());
+    scores.push_back(Click());
+    scores.push_back(PlayButton());
+    scores.push_back(CannonFire());
+    scores.push_back(CannonGiantFire());
+    scores.push_back(FortCapture());
+    scores.push_back(CoinReward());
+    scores.push_back(CoinCollectImpact());
+    scores.push_back(DestroyCastle());
+    scores.push_back(CastleBlast());
+    scores.push_back(Countdown());
+    scores.push_back(Win());
+    scores.push_back(Lose());
+    scores.push_back(Attack());
+    scores.push_back(CoinCounter());
+    scores.push_back(Arrow());
+    scores.push_back(Diamond());
+    scores.push_back(FightBurst());
+    scores.push_back(CoinCollect());
+    return scores;
+}
+
 std::vector<ClipData> BuildGameClips() {
+    return LoadGameClips(nullptr);
+}
+
+std::vector<ClipData> LoadGameClips(const ClipCache* cache, GameClipsLoad* load) {
+    GameClipsLoad counts;
     std::vector<ClipData> clips;
     clips.reserve(kNames.size());
-    clips.push_back(tune::Build());
-    clips.push_back(Click());
-    clips.push_back(PlayButton());
-    clips.push_back(CannonFire());
-    clips.push_back(CannonGiantFire());
-    clips.push_back(FortCapture());
-    clips.push_back(CoinReward());
-    clips.push_back(CoinCollectImpact());
-    clips.push_back(DestroyCastle());
-    clips.push_back(CastleBlast());
-    clips.push_back(Countdown());
-    clips.push_back(Win());
-    clips.push_back(Lose());
-    clips.push_back(Attack());
-    clips.push_back(CoinCounter());
-    clips.push_back(Arrow());
-    clips.push_back(Diamond());
-    clips.push_back(FightBurst());
-    clips.push_back(CoinCollect());
+    bool storeFailed = false;
+    for (const Score& score : GameClipScores()) {
+        const uint64_t key = cache ? score.Key() : 0;
+        ClipData clip;
+        std::string problem;
+        if (cache) {
+            switch (cache->Load(score.name(), key, clip, problem)) {
+                case ClipCache::Lookup::Hit:
+                    ++counts.fromCache;
+                    clips.push_back(std::move(clip));
+                    continue;
+                case ClipCache::Lookup::Damaged:
+                    Log::Error("clip cache: " + problem + "; the clip is synthesised again");
+                    break;
+                case ClipCache::Lookup::Miss:
+                    break;
+            }
+        }
+        clips.push_back(score.Render());
+        ++counts.synthesised;
+        if (cache && !storeFailed && !cache->Store(clips.back(), key, problem)) {
+            Log::Error("clip cache: " + problem + "; clips are synthesised at every start");
+            storeFailed = true;
+        }
+    }
+    // No line for a hit or a miss: the debug log goes into the run report, which must not change with what
+    // the machine happened to have cached.
+    if (load) *load = counts;
     return clips;
 }
 

@@ -492,22 +492,34 @@ void Bus::Accumulate(int64_t start, const float* samples, int64_t count, float g
     if (last > first) add(start + first, first, last - first);
 }
 
-void Bus::AddChord(const Tone& root, std::span<const float> semitones) {
-    if (semitones.empty()) return;
+std::vector<Tone> ChordNotes(const Tone& root, std::span<const float> semitones) {
+    std::vector<Tone> notes;
+    if (semitones.empty()) return notes;
     const float each = 1.0f / std::sqrt(static_cast<float>(semitones.size()));
     for (float s : semitones) {
         Tone note = root.Transposed(s);
         note.gain *= each;
-        Add(note);
+        notes.push_back(note);
     }
+    return notes;
 }
 
-void Bus::AddArpeggio(const Tone& first, std::span<const float> semitones, double step) {
+std::vector<Tone> ArpeggioNotes(const Tone& first, std::span<const float> semitones, double step) {
+    std::vector<Tone> notes;
     for (size_t i = 0; i < semitones.size(); ++i) {
         Tone note = first.Transposed(semitones[i]);
         note.start = first.start + step * static_cast<double>(i);
-        Add(note);
+        notes.push_back(note);
     }
+    return notes;
+}
+
+void Bus::AddChord(const Tone& root, std::span<const float> semitones) {
+    for (const Tone& note : ChordNotes(root, semitones)) Add(note);
+}
+
+void Bus::AddArpeggio(const Tone& first, std::span<const float> semitones, double step) {
+    for (const Tone& note : ArpeggioNotes(first, semitones, step)) Add(note);
 }
 
 void Bus::Mix(std::span<const float> samples, double at, float gain) {

@@ -101,6 +101,12 @@ struct NoiseBurst {
     friend auto operator<=>(const NoiseBurst&, const NoiseBurst&) = default;
 };
 
+// The notes of a chord: the tone at each interval (semitones above its pitch) at once, each at
+// gain / sqrt(count) so the chord sits about as loud as one note.
+std::vector<Tone> ChordNotes(const Tone& root, std::span<const float> semitones);
+// The notes of an arpeggio: the tone at each interval in turn, `step` seconds apart.
+std::vector<Tone> ArpeggioNotes(const Tone& first, std::span<const float> semitones, double step);
+
 // A one-pole low-pass; its high-pass is the input minus the low-pass.
 class OnePole {
 public:
@@ -163,10 +169,8 @@ public:
     // looping bus, wrapped round).
     void Add(const Tone& tone);
     void Add(const NoiseBurst& burst);
-    // The tone at each interval (semitones above its pitch) at once, each note at gain / sqrt(count) so
-    // the chord sits about as loud as one note.
+    // ChordNotes and ArpeggioNotes, added.
     void AddChord(const Tone& root, std::span<const float> semitones);
-    // The tone at each interval in turn, notes `step` seconds apart.
     void AddArpeggio(const Tone& first, std::span<const float> semitones, double step);
     // Adds rendered samples starting `at` seconds into the bus; what falls outside is dropped (or
     // wrapped round on a looping bus).

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ActiveSwitch.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -74,7 +75,7 @@ bool Runtime::Init(const RuntimeOptions& options, std::string& error) {
     Engine& engine = Engine::Get();
     engine.SetSceneList(std::move(scenes));
     engine.SetSceneLoader(FileSceneLoader(options.assetDir));
-    AudioSystem::Get().Open(options.wantAudioDevice);
+    AudioSystem::Get().Open(options.wantAudioDevice, ClipCache::DefaultFolder());
     _running = true;
     return true;
 }

@@ -5,7 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "game/cannon/PlayerController.h"
 #include "game/presentation/Labels.h"
+#include "game/units/AiAgent.h"
 
 namespace fortfall {
 
@@ -15,14 +17,12 @@ void GateMultiplier::Start() {
 }
 
 void GateMultiplier::SetValues() {
-    switch (multiplierValue) {
-        case 2: index = 0; break;
-        case 3: index = 1; break;
-        case 4: index = 2; break;
-        case 6: index = 3; break;
-        case 10: index = 4; break;
-        default: break;
-    }
+    // The fired units' formations are the table of gate values (every unit template lists the same
+    // formations in the same order); a value with no formation keeps the index the scene gave.
+    PlayerController* player = PlayerController::instance;
+    const AiAgent* agent = player && player->agentTemplate ? player->agentTemplate->GetComponent<AiAgent>() : nullptr;
+    const int k = agent ? agent->FormationFor(multiplierValue) : -1;
+    if (k >= 0) index = k;
 }
 
 void GateMultiplier::Passed(int added) {

@@ -13,7 +13,7 @@ public:
     static constexpr float PopInterval = 0.15f;
 
     int multiplierValue = 2;
-    int index = 0;
+    int index = 0;  // the formation the clones take: at the start, the one with multiplierValue points
     ff::Ref<ff::GameObject> popText;  // template of the "+N" that rises off the gate as agents pass
     float popHeight = 3.2f;           // where the "+N" starts, above the gate's foot [Units: m]
 

@@ -74,6 +74,25 @@ void AiAgent::OnCollisionEnter(ff::Collider& other) {
     }
 }
 
+int AiAgent::FormationFor(int value) const {
+    for (size_t k = 0; k < spawnPositions.size(); ++k) {
+        const ff::GameObject* formation = spawnPositions[k].Get();
+        if (formation && formation->transform().childCount() == value) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+bool AiAgent::FormationPoint(int k, int i, ff::Vec3& at) const {
+    if (k < 0 || static_cast<size_t>(k) >= spawnPositions.size()) return false;
+    const ff::GameObject* formation = spawnPositions[static_cast<size_t>(k)].Get();
+    const ff::Transform* point = formation ? formation->transform().GetChild(i) : nullptr;
+    if (!point) return false;
+    // The shared sets' roots stand at the origin, unturned and unscaled, so this is the sum the points of a
+    // formation nested in the agent come to, step for step: a clone lands on the same bits either way.
+    at = point->IsChildOf(transform()) ? point->position() : transform().TransformPoint(point->position());
+    return true;
+}
+
 void AiAgent::MakeNewAgents(GateMultiplier& gate) {
     PlayerController* pc = PlayerController::instance;
     StageManager* stages = StageManager::instance;
@@ -84,9 +103,9 @@ void AiAgent::MakeNewAgents(GateMultiplier& gate) {
     // size to grow to (down to 0: invisible clones). Finish the pop first, so the copies grow to full.
     if (body) ff::Tweens::KillTransformTweens(body->transform(), true);
     for (int i = 0; i < gate.multiplierValue && formationOk; ++i) {
-        ff::Transform* point = spawnPositions[static_cast<size_t>(gate.index)]->transform().GetChild(i);
-        if (!point) break;  // the formation has fewer points than the gate's value
-        ff::GameObject* copy = ff::Instantiate(gameObject(), point->position(), transform().rotation());
+        ff::Vec3 at;
+        if (!FormationPoint(gate.index, i, at)) break;  // fewer points than the gate's value
+        ff::GameObject* copy = ff::Instantiate(gameObject(), at, transform().rotation());
         if (!copy) break;
         auto* clone = copy->GetComponent<AiAgent>();
         if (clone && clone->body) {

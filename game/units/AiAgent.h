@@ -21,6 +21,10 @@ public:
     ff::Ref<ff::NavAgent> navAgent;
     AgentType agentType = AgentType::NORMAL;
     ff::Ref<ff::GameObject> body;
+    // Formation k: an object whose children are the points where a gate's clones appear. A formation
+    // inside the agent's own tree stands where its points are; one outside it (the shipped units of a size
+    // share one set, so a copy of the agent copies no points) is laid out in the agent's frame: a point's
+    // position in its own tree is its offset from the agent.
     std::vector<ff::Ref<ff::GameObject>> spawnPositions;
     ff::Ref<ff::GameObject> burstPos;
     bool canGiantDie = false;
@@ -53,6 +57,12 @@ public:
 
     void GoToDestination();
     ff::Routine CaptureCastle();
+
+    // The gate values are the formations: formation k serves the value equal to its number of points.
+    // The first formation with `value` points, or -1 when there is none.
+    int FormationFor(int value) const;
+    // Where point `i` of formation `k` puts a clone of this agent; false when there is no such point.
+    bool FormationPoint(int k, int i, ff::Vec3& at) const;
 
     bool isHitForTests() const { return isHit; }
     bool hasHitSpawnerForTests() const { return hasHitSpawner; }

@@ -35,13 +35,14 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // The app with `args` (shell words), silent audio; the report is read from Report() when there is one.
-    // `launcher` goes before the app's path (an `env -u` or a `timeout`).
+    // The app with `args` (shell words), silent audio, its clip cache in Cache() rather than the home
+    // folder; the report is read from Report() when there is one. `launcher` goes before the app's path
+    // (an `env -u` or a `timeout`).
     GameRun Game(const std::string& args, const std::string& launcher = "") {
         GameRun r;
         std::filesystem::remove(Report());
         std::string errPath = (dir / "stderr.txt").string();
-        std::string cmd = "SDL_AUDIODRIVER=dummy " + launcher + " '" + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
+        std::string cmd = "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + Cache() + "' " + launcher + " '" + FORTFALL_APP_PATH + "' " + args + " 2>'" + errPath + "'";
         FILE* p = ::popen(cmd.c_str(), "r");
         std::array<char, 4096> buf{};
         while (p && std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
@@ -71,6 +72,7 @@ protected:
     std::string Prefs() const { return (dir / "prefs.sqlite").string(); }
     std::string Report() const { return (dir / "report.json").string(); }
     std::string Stats() const { return (dir / "stats.txt").string(); }
+    std::string Cache() const { return (dir / "cache").string(); }
 
     std::filesystem::path dir;
 };

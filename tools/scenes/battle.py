@@ -5,7 +5,7 @@ from castles import castle_name as castles_name, level_castle
 from levels import SPAWN_DELAY, layouts
 from palette import GATE_LOOKS, SKY
 from scenelib import Scatter, comp, mesh, model, obj
-from templates import CANNONS, LOADING_REFS
+from templates import CANNONS, GATE_VALUES, LOADING_REFS
 
 # Stage k's cannon stands at the same z in every layout, so one camera per stage index serves them all.
 FIRST_CANNON_Z = 4
@@ -20,8 +20,6 @@ MAX_STAGES = 3
 CASTLE_REST_Z = FIRST_CANNON_Z + STAGE_PITCH * (MAX_STAGES - 1) + CASTLE_AFTER
 LANE_HALF_WIDTH = 6
 GATE_COLOURED = {v for v, _panel, _top in GATE_LOOKS}
-# The values the gates map to a formation of the agents (formation k has that many points).
-GATE_VALUES = (2, 3, 4, 6, 10)
 
 INCLUDES = ["shared/physics.json", "shared/materials.json", "shared/units.json", "shared/cannons.json",
             "shared/battlefield.json", "shared/effects.json", "shared/ui.json", "shared/managers.json"]

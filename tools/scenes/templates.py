@@ -20,7 +20,8 @@ def physics_file():
     return {"settings": {"layers": LAYERS, "ignoreCollisions": ignored}}
 
 
-# Gate formations: clones appear at the first n points of formation k; points are 0.5 m apart, centred
+# Gate formations, the one table of gate values: a gate of value n puts its n clones on the n points of
+# the formation of that value (the game finds it by its number of points). Points are 0.5 m apart, centred
 # on the agent and a little ahead of it, so the clones walk on as one tidy group.
 def _rows(counts, spacing=0.5, ahead=0.45):
     points = []
@@ -32,21 +33,41 @@ def _rows(counts, spacing=0.5, ahead=0.45):
 
 FORMATIONS = [(2, _rows([2])), (3, _rows([2, 1])), (4, _rows([2, 2])), (6, _rows([3, 3])),
               (10, _rows([4, 3, 2, 1]))]
+for _value, _points in FORMATIONS:
+    if len(_points) != _value:
+        raise ValueError(f"the formation for X{_value} has {len(_points)} points")
+# The values a gate may take.
+GATE_VALUES = tuple(n for n, _ in FORMATIONS)
 
 MOBS = [("MobBlue", "MobBlue"), ("MobTeal", "MobTeal"), ("MobPurple", "MobPurple")]
 CHAMPIONS = [("ChampionBlue", "ChampBlue"), ("ChampionTeal", "ChampTeal"), ("ChampionPurple", "ChampPurple")]
 
 
+def _scale(giant):
+    return 1.55 if giant else 1.0
+
+
+def _formations_name(giant):
+    return "ChampionFormations" if giant else "MobFormations"
+
+
+def _formations(giant):
+    """One set of formations per unit size, shared by the templates of that size: a shot or a clone copies
+    the unit alone. The game lays a set out in the unit's own frame, so its root stays at the origin."""
+    scale = _scale(giant)
+    return obj(_formations_name(giant), children=[
+        obj(f"Formation{n}", children=[obj(f"P{i}", pos=[p[0] * scale, 0, p[2] * scale])
+                                       for i, p in enumerate(points)])
+        for n, points in FORMATIONS])
+
+
 def _agent(name, material, giant):
-    scale = 1.55 if giant else 1.0
-    formations = []
-    for k, (n, points) in enumerate(FORMATIONS):
-        formations.append(obj(f"Formation{n}", children=[
-            obj(f"P{i}", pos=[p[0] * scale, 0, p[2] * scale]) for i, p in enumerate(points)]))
+    scale = _scale(giant)
+    formations = _formations_name(giant)
     return obj(name, layer="Agent", comps=[
         comp("AiAgent", agentType="GIANT" if giant else "NORMAL", moveSpeed=4.6 if giant else 5.2,
              canGiantDie=False, body=f"${name}/Body", burstPos=f"${name}/BurstPos",
-             spawnPositions=[f"${name}/Formation{n}" for n, _ in FORMATIONS]),
+             spawnPositions=[f"${formations}/Formation{n}" for n, _ in FORMATIONS]),
         # On from the start: the launch tween moves the agent by teleporting it, and an agent whose launch
         # a portal cuts short still walks on.
         comp("NavAgent", speed=5.2, radius=0.36 if giant else 0.24, height=1.6 if giant else 1.0,
@@ -58,7 +79,7 @@ def _agent(name, material, giant):
         obj("Body", scale=[scale * LOOK_SCALE] * 3, comps=[model("Champion" if giant else "Mob", material,
                                                                  castShadow=True)]),
         obj("BurstPos", pos=[0, 0.6 * scale, 0]),
-    ] + formations)
+    ])
 
 
 LOOK_SCALE = 1.25
@@ -83,8 +104,8 @@ def _enemy(biome):
 
 
 def units_file():
-    templates = [_agent(n, m, False) for n, m in MOBS] + [_agent(n, m, True) for n, m in CHAMPIONS] + \
-        [_enemy(b) for b in range(3)]
+    templates = [_formations(False), _formations(True)] + [_agent(n, m, False) for n, m in MOBS] + \
+        [_agent(n, m, True) for n, m in CHAMPIONS] + [_enemy(b) for b in range(3)]
     return {"templates": templates}
 
 
