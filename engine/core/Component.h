@@ -7,10 +7,10 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Object.h"
-#include "engine/data/Fields.h"
-#include "engine/data/Methods.h"
 #include "engine/routine/Routine.h"
 
 namespace ff {

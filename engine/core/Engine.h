@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace ff {
 
