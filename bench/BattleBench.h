@@ -183,11 +183,11 @@ public:
         auto s = std::make_unique<ff::Scene>("BattleBench", 1);
         scene = s.get();
         // The battle scenes' layers and which of them meet; taken from the scene file when it loads.
-        scene->settings.layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon", "Ui"};
+        scene->settings.Get<ff::PhysicsSettings>().layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon", "Ui"};
         for (int a = 0; a < 8; ++a) {
             for (int b = a; b < 8; ++b) {
                 bool keep = (a == 1 && (b == 2 || b == 3 || b == 4 || b == 5)) || (a == 2 && b == 6);
-                if (!keep) scene->settings.ignoredLayerPairs.emplace_back(a, b);
+                if (!keep) scene->settings.Get<ff::PhysicsSettings>().ignoredLayerPairs.emplace_back(a, b);
             }
         }
         if (_units.ok()) {
@@ -196,10 +196,11 @@ public:
         }
         // The scenes size their crowd for their own battles; this one holds `units` agents and, for a
         // moment, the fallen ones not yet removed.
-        scene->settings.crowdCapacity = std::max(scene->settings.crowdCapacity, 2 * options.units);
+        int& crowdCapacity = scene->settings.Get<ff::NavSettings>().crowdCapacity;
+        crowdCapacity = std::max(crowdCapacity, 2 * options.units);
         if (options.meshes) {
             // Materials of the pieces built here, unless the scene file has its own of that name.
-            auto& m = scene->settings.materials;
+            auto& m = scene->settings.Get<ff::RenderSettings>().materials;
             m.emplace("Ground", ff::MaterialDesc{ff::Color{0.45f, 0.7f, 0.35f, 1}});
             m.emplace("Fort", ff::MaterialDesc{ff::Color{0.8f, 0.3f, 0.25f, 1}});
             m.emplace("Mob", ff::MaterialDesc{ff::Color{0.2f, 0.45f, 0.9f, 1}});
@@ -254,7 +255,7 @@ private:
     ff::GameObject* Make(const char* name, ff::Transform* parent = nullptr) {
         return scene->CreateGameObject(name, parent);
     }
-    int Layer(const char* name) const { return std::max(0, scene->settings.LayerIndex(name)); }
+    int Layer(const char* name) const { return std::max(0, scene->settings.Get<ff::PhysicsSettings>().LayerIndex(name)); }
     ff::GameObject* Template(const char* name, ff::Transform* parent = nullptr) {
         return scene->CreateTemplateObject(name, parent);
     }

@@ -1,6 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/cannon/CannonScript.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/audio/GameClips.h"
 #include "engine/audio/SilentBackend.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Object.h"
-#include "engine/data/Fields.h"
-#include "engine/data/Methods.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/routine/Routine.h"
 
 namespace ff {

@@ -12,9 +12,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FramePhase.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace ff {
 

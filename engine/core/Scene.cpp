@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/data/FieldCopy.h"
+#include "engine/core/FieldCopy.h"
 
 namespace ff {
 

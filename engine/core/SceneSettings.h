@@ -1,61 +1,80 @@
-// Per-scene settings read from the scene file: physics layers, path-agent crowd, materials and models.
+// One scene's settings, each module's in a struct of its own (PhysicsSettings, NavSettings,
+// RenderSettings, ...): the scene loader fills in what the file sets, and each module reads its own.
+// The core keeps them without knowing what they are, so a module's settings change without touching it.
+//
+//     const NavSettings& nav = scene.settings.Get<NavSettings>();
+//
+// A struct nothing has set reads as its defaults. Copying the settings copies every struct.
 #pragma once
 
-#include <map>
-#include <string>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
-
-#include "engine/core/Math.h"
 
 namespace ff {
 
-struct MaterialDesc {
-    Color color;
-    Vec3 emissive{0.0f};
-    bool transparent = false;
-};
-
-// A model is a set of primitive meshes placed relative to the object that shows it.
-struct ModelPart {
-    std::string mesh;
-    std::string material;
-    Vec3 position{0.0f};
-    Vec3 rotation{0.0f};  // euler degrees
-    Vec3 scale{1.0f};
-};
-
-// What the loader accepts for the settings a scene file sets; outside these a scene could never play
-// (no navigation mesh, a crowd that cannot be allocated, a contact grid of billions of cells).
-struct SceneSettingLimits {
-    static constexpr int kMinCrowdCapacity = 1;
-    static constexpr int kMaxCrowdCapacity = 8192;
-    static constexpr float kMinNavCellSize = 0.05f;  // metres
-    static constexpr float kMaxNavCellSize = 5.0f;
-    static constexpr float kMaxNavAgentRadius = 5.0f;
-    static constexpr float kMinContactCellSize = 0.1f;
-    static constexpr float kMaxContactCellSize = 100.0f;
-};
-
-struct SceneSettings {
-    std::vector<std::string> layers{"Default"};
-    std::vector<std::pair<int, int>> ignoredLayerPairs;
-    int crowdCapacity = 4096;
-    float navCellSize = 0.2f;
-    float navAgentRadius = 0.25f;
-    float contactCellSize = 2.0f;
-    std::map<std::string, MaterialDesc> materials;
-    std::map<std::string, std::vector<ModelPart>> models;
-    Color skyColor{0.62f, 0.83f, 0.98f, 1.0f};
-    Color fogColor{0.75f, 0.88f, 0.98f, 1.0f};
-    float fogStart = 40.0f;
-    float fogEnd = 120.0f;
-
-    int LayerIndex(const std::string& name) const {
-        for (size_t i = 0; i < layers.size(); ++i) {
-            if (layers[i] == name) return static_cast<int>(i);
+class SceneSettings {
+public:
+    SceneSettings() = default;
+    SceneSettings(const SceneSettings& other) { CopyFrom(other); }
+    SceneSettings& operator=(const SceneSettings& other) {
+        if (this != &other) {
+            _slots.clear();
+            CopyFrom(other);
         }
-        return -1;
+        return *this;
     }
+    SceneSettings(SceneSettings&&) noexcept = default;
+    SceneSettings& operator=(SceneSettings&&) noexcept = default;
+
+    // The module's settings, created at their defaults the first time they are asked for.
+    template <class T>
+    T& Get() {
+        if (Slot* s = Find(typeid(T))) return static_cast<Typed<T>*>(s)->value;
+        _slots.push_back(std::make_unique<Typed<T>>());
+        return static_cast<Typed<T>*>(_slots.back().get())->value;
+    }
+    template <class T>
+    const T& Get() const {
+        if (const Slot* s = Find(typeid(T))) return static_cast<const Typed<T>*>(s)->value;
+        static const T defaults{};
+        return defaults;
+    }
+    // Whether anything (the scene file, a test) has asked for or set T.
+    template <class T>
+    bool Has() const {
+        return Find(typeid(T)) != nullptr;
+    }
+
+private:
+    struct Slot {
+        explicit Slot(std::type_index t) : type(t) {}
+        virtual ~Slot() = default;
+        virtual std::unique_ptr<Slot> Clone() const = 0;
+        std::type_index type;
+    };
+    template <class T>
+    struct Typed final : Slot {
+        Typed() : Slot(typeid(T)) {}
+        std::unique_ptr<Slot> Clone() const override { return std::make_unique<Typed>(*this); }
+        T value{};
+    };
+
+    // A scene has a handful of settings structs: a linear search beats hashing.
+    Slot* Find(std::type_index type) const {
+        for (const auto& s : _slots) {
+            if (s->type == type) return s.get();
+        }
+        return nullptr;
+    }
+    void CopyFrom(const SceneSettings& other) {
+        _slots.reserve(other._slots.size());
+        for (const auto& s : other._slots) _slots.push_back(s->Clone());
+    }
+
+    std::vector<std::unique_ptr<Slot>> _slots;
 };
 
 }  // namespace ff

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/data/MethodCall.h"
+#include "engine/core/MethodCall.h"
 
 namespace ff {
 

@@ -16,13 +16,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/data/SceneJson.h"
+#include "engine/data/SettingsReaders.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace ff {
 namespace {
 
-using Json = nlohmann::json;
+using namespace scenejson;
 namespace fs = std::filesystem;
 
 // The game's largest scene file is a few hundred kilobytes.
@@ -34,137 +37,6 @@ constexpr int kMaxJsonDepth = 256;
 constexpr std::size_t kMaxFileInMessage = 240;
 constexpr std::size_t kMaxPointerInMessage = 240;
 constexpr std::size_t kMaxTextInMessage = 400;
-
-struct LoadError {
-    std::string file;
-    std::string pointer;
-    std::string message;
-};
-
-std::string TypeOf(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
-    }
-}
-
-std::string Escape(std::string_view token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-// Where we are in a file, for messages.
-class Where {
-public:
-    Where(std::string file, std::string pointer) : file(std::move(file)), pointer(std::move(pointer)) {}
-    Where Key(std::string_view k) const { return Where(file, pointer + "/" + Escape(k)); }
-    Where Index(size_t i) const { return Where(file, pointer + "/" + std::to_string(i)); }
-    [[noreturn]] void Fail(const std::string& message) const { throw LoadError{file, pointer, message}; }
-    std::string file;
-    std::string pointer;
-};
-
-void ExpectObject(const Json& j, const Where& w, const char* what) {
-    if (!j.is_object()) w.Fail(std::string("expected ") + what + " (an object), got " + TypeOf(j));
-}
-
-std::string NumberText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
-
-// Every float the loader hands on is finite: a value past float range would become an infinity.
-float ReadFloat(const Json& j, const Where& w) {
-    if (!j.is_number()) w.Fail("expected a number, got " + TypeOf(j));
-    double value = j.get<double>();
-    if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) {
-        w.Fail("the number " + NumberText(value) + " is beyond the range of a 32-bit float");
-    }
-    return static_cast<float>(value);
-}
-
-float ReadFloatIn(const Json& j, const Where& w, float min, float max, const char* what) {
-    float value = ReadFloat(j, w);
-    if (!(value >= min && value <= max)) {
-        w.Fail(std::string("expected ") + what + " from " + NumberText(min) + " to " + NumberText(max) + ", got " +
-               NumberText(value));
-    }
-    return value;
-}
-
-// Integers above INT64_MAX arrive unsigned; reading them as signed would wrap them into range.
-long long ReadInteger(const Json& j, const Where& w, long long min, long long max) {
-    if (!j.is_number_integer()) w.Fail("expected an integer, got " + TypeOf(j));
-    bool inRange;
-    std::string shown;
-    long long value = 0;
-    if (j.is_number_unsigned()) {
-        auto u = j.get<unsigned long long>();
-        inRange = max >= 0 && u <= static_cast<unsigned long long>(max) && static_cast<long long>(u) >= min;
-        value = inRange ? static_cast<long long>(u) : 0;
-        shown = std::to_string(u);
-    } else {
-        value = j.get<long long>();
-        inRange = value >= min && value <= max;
-        shown = std::to_string(value);
-    }
-    if (!inRange) {
-        w.Fail("integer out of range: expected " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
-               shown);
-    }
-    return value;
-}
-
-Vec3 ReadVec3(const Json& j, const Where& w) {
-    if (j.is_number()) return Vec3(ReadFloat(j, w));
-    if (!j.is_array() || j.size() != 3) w.Fail("expected [x, y, z], got " + TypeOf(j));
-    return Vec3(ReadFloat(j[0], w.Index(0)), ReadFloat(j[1], w.Index(1)), ReadFloat(j[2], w.Index(2)));
-}
-
-Quat ReadQuat(const Json& j, const Where& w) {
-    if (j.is_array() && j.size() == 4) {
-        Quat q(ReadFloat(j[3], w.Index(3)), ReadFloat(j[0], w.Index(0)), ReadFloat(j[1], w.Index(1)),
-               ReadFloat(j[2], w.Index(2)));
-        // Normalising a zero (or overflowing) quaternion gives NaN in every component.
-        double length = std::sqrt(static_cast<double>(q.w) * q.w + static_cast<double>(q.x) * q.x +
-                                  static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z);
-        if (!(length > 1e-6)) w.Fail("expected a rotation quaternion [x, y, z, w] of non-zero length");
-        return Quat(static_cast<float>(q.w / length), static_cast<float>(q.x / length),
-                    static_cast<float>(q.y / length), static_cast<float>(q.z / length));
-    }
-    if (!j.is_array() || j.size() != 3) w.Fail("expected euler angles [x, y, z] in degrees, got " + TypeOf(j));
-    return QuatFromEuler(ReadVec3(j, w));
-}
-
-Color ReadColor(const Json& j, const Where& w) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        auto hex = [&](size_t at) {
-            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
-        };
-        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                  s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!ok) w.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
-        return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-    }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) w.Fail("expected a colour [r, g, b(, a)] or \"#RRGGBB\", got " + TypeOf(j));
-    Color c{ReadFloat(j[0], w.Index(0)), ReadFloat(j[1], w.Index(1)), ReadFloat(j[2], w.Index(2)), 1.0f};
-    if (j.size() == 4) c.a = ReadFloat(j[3], w.Index(3));
-    return c;
-}
 
 struct RefFixup {
     RefBase* ref;
@@ -555,8 +427,8 @@ public:
             }
         }
         if (auto it = root.find("settings"); it != root.end()) LoadSettings(*it, w.Key("settings"));
-        if (auto it = root.find("materials"); it != root.end()) LoadMaterials(*it, w.Key("materials"));
-        if (auto it = root.find("models"); it != root.end()) LoadModels(*it, w.Key("models"));
+        if (auto it = root.find("materials"); it != root.end()) ReadMaterials(_scene.settings, *it, w.Key("materials"));
+        if (auto it = root.find("models"); it != root.end()) ReadModels(_scene.settings, *it, w.Key("models"));
         if (auto it = root.find("templates"); it != root.end()) {
             if (!it->is_array()) w.Key("templates").Fail("expected a list of objects");
             for (size_t i = 0; i < it->size(); ++i) _templateJson.push_back({&(*it)[i], w.Key("templates").Index(i)});
@@ -631,7 +503,7 @@ private:
         }
         if (auto it = j.find("layer"); it != j.end()) {
             if (!it->is_string()) w.Key("layer").Fail("expected a layer name");
-            int layer = _scene.settings.LayerIndex(it->get<std::string>());
+            int layer = _scene.settings.Get<PhysicsSettings>().LayerIndex(it->get<std::string>());
             if (layer < 0) w.Key("layer").Fail("unknown layer \"" + it->get<std::string>() + "\" (declare it in settings.layers)");
             go->SetLayer(layer);
         }
@@ -758,7 +630,6 @@ private:
 
     void LoadSettings(const Json& j, const Where& w) {
         ExpectObject(j, w, "settings");
-        SceneSettings& s = _scene.settings;
         // Layers first: the collision pairs name them.
         std::vector<std::string> keys;
         if (j.contains("layers")) keys.push_back("layers");
@@ -766,100 +637,12 @@ private:
             if (it.key() != "layers") keys.push_back(it.key());
         }
         for (const std::string& k : keys) {
-            auto it = j.find(k);
-            Where kw = w.Key(k);
-            const Json& v = it.value();
-            if (k == "layers") {
-                if (!v.is_array() || v.empty() || v.size() > 32) kw.Fail("expected a list of 1 to 32 layer names");
-                s.layers.clear();
-                for (size_t i = 0; i < v.size(); ++i) {
-                    if (!v[i].is_string()) kw.Index(i).Fail("expected a layer name");
-                    s.layers.push_back(v[i].get<std::string>());
-                }
-            } else if (k == "ignoreCollisions") {
-                if (!v.is_array()) kw.Fail("expected a list of layer pairs");
-                for (size_t i = 0; i < v.size(); ++i) {
-                    const Json& pair = v[i];
-                    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) kw.Index(i).Fail("expected [\"LayerA\", \"LayerB\"]");
-                    int a = s.LayerIndex(pair[0].get<std::string>());
-                    int b = s.LayerIndex(pair[1].get<std::string>());
-                    if (a < 0 || b < 0) kw.Index(i).Fail("unknown layer in pair");
-                    s.ignoredLayerPairs.emplace_back(a, b);
-                }
-            } else if (k == "crowdCapacity") {
-                s.crowdCapacity = static_cast<int>(
-                    ReadInteger(v, kw, SceneSettingLimits::kMinCrowdCapacity, SceneSettingLimits::kMaxCrowdCapacity));
-            } else if (k == "navCellSize") {
-                s.navCellSize = ReadFloatIn(v, kw, SceneSettingLimits::kMinNavCellSize,
-                                            SceneSettingLimits::kMaxNavCellSize, "a cell size in metres");
-            } else if (k == "navAgentRadius") {
-                s.navAgentRadius = ReadFloatIn(v, kw, 0.0f, SceneSettingLimits::kMaxNavAgentRadius,
-                                               "an agent radius in metres");
-            } else if (k == "contactCellSize") {
-                s.contactCellSize = ReadFloatIn(v, kw, SceneSettingLimits::kMinContactCellSize,
-                                                SceneSettingLimits::kMaxContactCellSize, "a cell size in metres");
-            } else if (k == "sky") {
-                s.skyColor = ReadColor(v, kw);
-            } else if (k == "fogColor") {
-                s.fogColor = ReadColor(v, kw);
-            } else if (k == "fogStart") {
-                s.fogStart = ReadFloat(v, kw);
-            } else if (k == "fogEnd") {
-                s.fogEnd = ReadFloat(v, kw);
-            } else {
-                kw.Fail("unknown setting \"" + k + "\"");
+            bool taken = false;
+            for (SettingReader read : kSettingReaders) {
+                taken = read(_scene.settings, k, j.at(k), w.Key(k));
+                if (taken) break;
             }
-        }
-    }
-
-    void LoadMaterials(const Json& j, const Where& w) {
-        ExpectObject(j, w, "materials by name");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            Where mw = w.Key(it.key());
-            ExpectObject(it.value(), mw, "a material");
-            MaterialDesc m;
-            for (auto f = it.value().begin(); f != it.value().end(); ++f) {
-                if (f.key() == "color") m.color = ReadColor(f.value(), mw.Key("color"));
-                else if (f.key() == "emissive") {
-                    Color c = ReadColor(f.value(), mw.Key("emissive"));
-                    m.emissive = Vec3(c.r, c.g, c.b);
-                } else if (f.key() == "transparent") {
-                    if (!f.value().is_boolean()) mw.Key("transparent").Fail("expected true or false");
-                    m.transparent = f.value().get<bool>();
-                } else {
-                    mw.Key(f.key()).Fail("unknown material field \"" + f.key() + "\" (color, emissive, transparent)");
-                }
-            }
-            _scene.settings.materials[it.key()] = m;
-        }
-    }
-
-    void LoadModels(const Json& j, const Where& w) {
-        ExpectObject(j, w, "models by name");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            Where mw = w.Key(it.key());
-            if (!it.value().is_array()) mw.Fail("expected a list of parts");
-            std::vector<ModelPart> parts;
-            for (size_t i = 0; i < it.value().size(); ++i) {
-                const Json& pj = it.value()[i];
-                Where pw = mw.Index(i);
-                ExpectObject(pj, pw, "a model part");
-                ModelPart p;
-                for (auto f = pj.begin(); f != pj.end(); ++f) {
-                    const std::string& k = f.key();
-                    if (k == "mesh" || k == "material") {
-                        if (!f.value().is_string()) pw.Key(k).Fail("expected a name");
-                        (k == "mesh" ? p.mesh : p.material) = f.value().get<std::string>();
-                    } else if (k == "position") p.position = ReadVec3(f.value(), pw.Key(k));
-                    else if (k == "rotation") p.rotation = ReadVec3(f.value(), pw.Key(k));
-                    else if (k == "scale") p.scale = ReadVec3(f.value(), pw.Key(k));
-                    else pw.Key(k).Fail("unknown model part field \"" + k + "\" (mesh, material, position, rotation, scale)");
-                }
-                if (p.mesh.empty()) pw.Fail("a model part needs a \"mesh\"");
-                if (!p.material.empty() && !_scene.settings.materials.count(p.material)) pw.Key("material").Fail("unknown material \"" + p.material + "\"");
-                parts.push_back(p);
-            }
-            _scene.settings.models[it.key()] = std::move(parts);
+            if (!taken) w.Key(k).Fail("unknown setting \"" + k + "\"");
         }
     }
 
@@ -929,23 +712,6 @@ std::unique_ptr<Scene> Load(const std::string& text, const std::string& fileLabe
 }
 
 }  // namespace
-
-const char* EnumInfo::NameOf(int value) const {
-    for (auto& [n, v] : values) {
-        if (v == value) return n.c_str();
-    }
-    return "?";
-}
-
-bool EnumInfo::ValueOf(std::string_view name, int& value) const {
-    for (auto& [n, v] : values) {
-        if (n == name) {
-            value = v;
-            return true;
-        }
-    }
-    return false;
-}
 
 std::unique_ptr<Scene> LoadSceneText(const std::string& text, const std::string& fileLabel, const std::string& baseDir,
                                      const std::string& name, int buildIndex, std::string& error) {

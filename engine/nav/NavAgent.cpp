@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/SlotList.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 namespace {
@@ -58,10 +58,7 @@ NavWorld& NavSystem::world() {
 }
 
 void NavSystem::OnSceneChanged(Scene& scene) {
-    _settings = NavSettings{};
-    _settings.crowdCapacity = scene.settings.crowdCapacity;
-    _settings.cellSize = scene.settings.navCellSize;
-    _settings.agentRadius = scene.settings.navAgentRadius;
+    _settings = scene.settings.Get<NavSettings>();
     // Destinations may sit well above or below the ground (a sinking fort, a castle gate on a step): snap
     // them to the ground under them rather than giving up.
     _settings.snapHalfExtents = Vec3(2.0f, 20.0f, 2.0f);

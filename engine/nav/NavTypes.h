@@ -20,6 +20,8 @@ struct NavBox {
 // cheaper; velocity-sampling avoidance costs 50 % (Low) to 120 % (High) more crowd time per agent.
 enum class NavAvoidance { Off, Low, Medium, High };
 
+// A scene's navigation settings are this struct (scene.settings.Get<NavSettings>()); the scene file sets
+// crowdCapacity, cellSize (navCellSize) and agentRadius (navAgentRadius).
 struct NavSettings {
     // Voxel size of the build: 0.2 m builds a 12 m x 62 m field in a few milliseconds.
     float cellSize = 0.2f;
@@ -43,6 +45,16 @@ struct NavSettings {
 
     // Where an agent or a destination may be snapped to the mesh from (half sizes of the search box).
     glm::vec3 snapHalfExtents{2.0f, 4.0f, 2.0f};
+};
+
+// What a scene file may set (crowdCapacity, navCellSize, navAgentRadius); outside these a scene could
+// never play (no navigation mesh, a crowd that cannot be allocated).
+struct NavSettingLimits {
+    static constexpr int kMinCrowdCapacity = 1;
+    static constexpr int kMaxCrowdCapacity = 8192;
+    static constexpr float kMinCellSize = 0.05f;  // metres
+    static constexpr float kMaxCellSize = 5.0f;
+    static constexpr float kMaxAgentRadius = 5.0f;
 };
 
 struct NavAgentParams {

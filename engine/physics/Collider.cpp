@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SlotList.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 namespace {
@@ -37,10 +37,11 @@ PhysicsSystem& PhysicsSystem::Get() {
 }
 
 void PhysicsSystem::OnSceneChanged(Scene& scene) {
+    const PhysicsSettings& settings = scene.settings.Get<PhysicsSettings>();
     LayerMatrix layers;
-    for (auto [a, b] : scene.settings.ignoredLayerPairs) layers.Set(a, b, false);
+    for (auto [a, b] : settings.ignoredLayerPairs) layers.Set(a, b, false);
     _world.SetLayerMatrix(layers);
-    _world.SetCellSize(scene.settings.contactCellSize);
+    _world.SetCellSize(settings.contactCellSize);
 }
 
 void PhysicsSystem::Register(Collider& c) {

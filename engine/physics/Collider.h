@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/ContactWorld.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace ff {
 

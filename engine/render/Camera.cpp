@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 namespace {

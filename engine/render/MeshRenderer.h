@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderSettings.h"
 
 namespace ff {
 

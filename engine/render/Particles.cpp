@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 namespace {

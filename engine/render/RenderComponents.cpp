@@ -1,4 +1,4 @@
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace ff {

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 
 namespace ff {
@@ -34,7 +35,7 @@ void SceneRenderer::SyncMaterials(Scene& scene, FrameDesc& frame) {
     frame.materials = MaterialTable{};
     _materialIndex.clear();
     _fallbackMaterial = frame.materials.Define("default", Material{glm::vec4(0.9f, 0.9f, 0.92f, 1.0f), glm::vec3(0.0f), false});
-    for (auto& [name, m] : scene.settings.materials) {
+    for (auto& [name, m] : scene.settings.Get<RenderSettings>().materials) {
         int index = frame.materials.Define(name, Material{V4(m.color), m.emissive, m.transparent});
         _materialIndex.emplace_back(name, index);
     }
@@ -52,7 +53,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
     Camera::SetScreenSize(viewport.x, viewport.y);
     Canvas::SetScreenSize(viewport.x, viewport.y);
 
-    const SceneSettings& s = scene.settings;
+    const RenderSettings& s = scene.settings.Get<RenderSettings>();
     frame.camera.viewport = viewport;
     frame.camera.clearColour = V4(s.skyColor);
     frame.lighting.fogColour = V3(s.fogColor);

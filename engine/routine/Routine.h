@@ -15,8 +15,6 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/Id.h"
-
 namespace ff {
 
 class Routine {
@@ -77,8 +75,5 @@ struct WaitSecondsRealtime {
 };
 
 inline WaitSeconds NextFrame() { return WaitSeconds{0.0f}; }
-
-// Names one started routine, so it can be stopped; stale once the routine has ended.
-using RoutineHandle = Id<struct RoutineTag>;
 
 }  // namespace ff

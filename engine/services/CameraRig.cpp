@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 
 namespace ff {

@@ -1,8 +1,8 @@
 #include "engine/tween/TweenComponent.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/data/ComponentRegistry.h"
 
 namespace ff {
 namespace {

@@ -1,7 +1,7 @@
 // Names of the tween enumerations as scene files write them: "OutQuad", "Yoyo", "FastBeyond360".
 #pragma once
 
-#include "engine/data/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/tween/Easing.h"
 #include "engine/tween/Tween.h"
 

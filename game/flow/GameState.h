@@ -1,7 +1,7 @@
 // The one switch that says whether the cannon may move and fire.
 #pragma once
 
-#include "engine/data/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace fortfall {
 enum class GameState { IDLE = 0, PLAYING = 1 };

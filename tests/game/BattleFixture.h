@@ -50,12 +50,12 @@ protected:
         ff::GlobalInput() = ff::InputState();
         auto s = std::make_unique<ff::Scene>("Battle", BuildIndex());
         scene = s.get();
-        scene->settings.layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon"};
+        scene->settings.Get<ff::PhysicsSettings>().layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon"};
         for (int a = 0; a < 7; ++a) {
             for (int b = a; b < 7; ++b) {
                 bool keep = (a == AgentLayer && (b == EnemyLayer || b == GateLayer || b == FortLayer || b == CastleLayer)) ||
                             (a == EnemyLayer && b == CannonLayer);
-                if (!keep) scene->settings.ignoredLayerPairs.emplace_back(a, b);
+                if (!keep) scene->settings.Get<ff::PhysicsSettings>().ignoredLayerPairs.emplace_back(a, b);
             }
         }
         Build();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../core/TestSupport.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/SceneLoader.h"
 
 namespace ff {

@@ -2,9 +2,12 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/render/RenderSettings.h"
 
 namespace {
 enum class Mood { CALM = 0, ANGRY = 1 };
@@ -270,10 +273,50 @@ TEST_F(LoaderTest, SceneSettingsOutsideTheirLimitsAreRefusedWithTheirPlace) {
     auto scene = Load(R"({"settings": {"crowdCapacity": 8192, "navCellSize": 0.5, "navAgentRadius": 1.5, "contactCellSize": 4}})",
                       error);
     ASSERT_TRUE(scene) << error;
-    EXPECT_EQ(scene->settings.crowdCapacity, 8192);
-    EXPECT_EQ(scene->settings.navCellSize, 0.5f);
-    EXPECT_EQ(scene->settings.navAgentRadius, 1.5f);
-    EXPECT_EQ(scene->settings.contactCellSize, 4.0f);
+    EXPECT_EQ(scene->settings.Get<NavSettings>().crowdCapacity, 8192);
+    EXPECT_EQ(scene->settings.Get<NavSettings>().cellSize, 0.5f);
+    EXPECT_EQ(scene->settings.Get<NavSettings>().agentRadius, 1.5f);
+    EXPECT_EQ(scene->settings.Get<PhysicsSettings>().contactCellSize, 4.0f);
+}
+
+// One "settings" section, read by each module's reader into the module's own struct; the pairs may come
+// before the layers they name, and a key no module takes is refused.
+TEST_F(LoaderTest, EachModuleGetsItsOwnSettingsFromTheSceneFile) {
+    std::string error;
+    auto scene = Load(R"({"settings": {"ignoreCollisions": [["Units", "Units"]], "layers": ["Default", "Units"],
+                                      "crowdCapacity": 12, "sky": "#ff0000", "fogEnd": 90},
+                         "materials": {"Stone": {"color": "#808080", "transparent": true}},
+                         "models": {"Tower": [{"mesh": "box", "material": "Stone"}, {"mesh": "cone", "scale": 2}]},
+                         "objects": [{"name": "U", "layer": "Units"}]})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    const auto& physics = scene->settings.Get<PhysicsSettings>();
+    EXPECT_EQ(physics.layers, (std::vector<std::string>{"Default", "Units"}));
+    EXPECT_EQ(physics.ignoredLayerPairs, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(scene->Find("U")->layer(), 1);
+    EXPECT_EQ(scene->settings.Get<NavSettings>().crowdCapacity, 12);
+    EXPECT_EQ(scene->settings.Get<NavSettings>().cellSize, NavSettings{}.cellSize);
+    const auto& look = scene->settings.Get<RenderSettings>();
+    EXPECT_EQ(look.skyColor.r, 1.0f);
+    EXPECT_EQ(look.skyColor.g, 0.0f);
+    EXPECT_EQ(look.fogEnd, 90.0f);
+    EXPECT_EQ(look.fogStart, RenderSettings{}.fogStart);
+    ASSERT_EQ(look.materials.count("Stone"), 1u);
+    EXPECT_TRUE(look.materials.at("Stone").transparent);
+    ASSERT_EQ(look.models.at("Tower").size(), 2u);
+    EXPECT_EQ(look.models.at("Tower")[0].material, "Stone");
+    EXPECT_EQ(look.models.at("Tower")[1].scale, Vec3(2.0f));
+
+    // A file that sets nothing leaves every module at its defaults.
+    scene = Load(R"({"objects": []})", error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->settings.Get<PhysicsSettings>().layers, (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(scene->settings.Get<PhysicsSettings>().contactCellSize, PhysicsSettings{}.contactCellSize);
+    EXPECT_EQ(scene->settings.Get<NavSettings>().crowdCapacity, NavSettings{}.crowdCapacity);
+    EXPECT_TRUE(scene->settings.Get<RenderSettings>().materials.empty());
+
+    EXPECT_FALSE(Load(R"({"settings": {"crowdCapacity": 12, "shadows": true}})", error));
+    EXPECT_NE(error.find(": /settings/shadows: unknown setting \"shadows\""), std::string::npos) << error;
 }
 
 TEST_F(LoaderTest, TemplatesAreSharedThroughIncludesAndManifestNamesScenes) {

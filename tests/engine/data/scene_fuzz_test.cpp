@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Runtime.h"
 #include "tests/engine/core/TestSupport.h"

@@ -103,8 +103,8 @@ TEST_F(ColliderTest, DestroyedOrDeactivatedObjectsTakePartInNoLaterPair) {
 }
 
 TEST_F(ColliderTest, LayerMatrixMasksPairs) {
-    scene->settings.layers = {"Default", "Agent"};
-    scene->settings.ignoredLayerPairs = {{1, 1}};
+    scene->settings.Get<PhysicsSettings>().layers = {"Default", "Agent"};
+    scene->settings.Get<PhysicsSettings>().ignoredLayerPairs = {{1, 1}};
     PhysicsSystem::Get().OnSceneChanged(*scene);
     Ball("A1", Vec3(0, 0, 0), false, 1);
     Ball("A2", Vec3(0.5f, 0, 0), false, 1);

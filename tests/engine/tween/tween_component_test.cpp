@@ -2,7 +2,7 @@
 #include <string>
 
 #include "TweenTestSupport.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/tween/TweenComponent.h"
 

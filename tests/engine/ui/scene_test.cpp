@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/ui/UiComponents.h"
 

@@ -12,6 +12,9 @@ namespace ff {
 
 class Component;
 
+// Names one started routine, so it can be stopped; stale once the routine has ended.
+using RoutineHandle = Id<struct RoutineTag>;
+
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;

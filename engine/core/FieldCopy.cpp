@@ -1,4 +1,4 @@
-#include "engine/data/FieldCopy.h"
+#include "engine/core/FieldCopy.h"
 
 #include <cassert>
 #include <vector>

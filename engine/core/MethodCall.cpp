@@ -1,4 +1,4 @@
-#include "engine/data/MethodCall.h"
+#include "engine/core/MethodCall.h"
 
 #include "engine/core/Log.h"
 
