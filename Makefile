@@ -41,3 +41,8 @@ check-scenes: build
 
 clean:
 	rm -rf build
+
+# The desktop package (README, "Desktop package"): build/package/fortfall_<version>_<arch>.deb.
+.PHONY: package
+package: deps
+	@scripts/package

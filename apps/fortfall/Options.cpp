@@ -59,7 +59,8 @@ Window:
   --frames N            number of frames to run before the screenshot
 Tools:
   --check-scenes        load every scene of the manifest and report all errors
-  --assets DIR          folder holding scenes/ and fonts/ (default: the built-in asset folder)
+  --assets DIR          folder holding scenes/ and fonts/ (default: share/fortfall beside the program's
+                        folder when installed, else the folder the game was built from)
   --stats FILE          append one line per finished level: its number, outcome, game time and memory
   --levels N            stop once N levels have been won or lost
   --verbose             echo the debug log to standard error

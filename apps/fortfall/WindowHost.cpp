@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "AssetDir.h"
 #include "GameLoop.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,13 +22,13 @@ namespace fortfall::app {
 // Draws the active scene into a GL context; shared by the window and by headless screenshots.
 class SceneView {
 public:
-    bool Open(const ff::GlContextOptions& options, std::string& error) {
+    bool Open(const ff::GlContextOptions& options, const std::string& assetDir, std::string& error) {
         _context = ff::GlContext::Create(options);
         if (!_context) {
             error = "cannot open an OpenGL 3.3 window (is there a display?); run with --headless";
             return false;
         }
-        _renderer = std::make_unique<ff::Renderer>();
+        _renderer = std::make_unique<ff::Renderer>(ff::RendererOptions{FontPath(assetDir)});
         if (!_renderer->Init()) {
             error = "the renderer could not start on this OpenGL context";
             return false;
@@ -70,7 +71,7 @@ public:
         go.width = _options.width;
         go.height = _options.height;
         go.fullscreen = _options.fullscreen;
-        if (!_view.Open(go, error)) return false;
+        if (!_view.Open(go, _options.assetDir, error)) return false;
         _last = std::chrono::steady_clock::now();
         return true;
     }
@@ -127,7 +128,7 @@ bool HeadlessScreenshot(const Options& o, const std::string& path, std::string& 
         go.height = o.height;
         go.mode = ff::WindowMode::Hidden;
         go.vsync = false;
-        if (!view->Open(go, error)) {
+        if (!view->Open(go, o.assetDir, error)) {
             view.reset();
             return false;
         }

@@ -5,15 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "AssetDir.h"
 #include "GameLoop.h"
 #include "HeadlessHost.h"
 #include "Options.h"
 #include "WindowHost.h"
 #include "engine/core/Log.h"
-
-#ifndef FORTFALL_ASSET_DIR
-#define FORTFALL_ASSET_DIR "assets"
-#endif
 
 namespace {
 
@@ -40,7 +37,13 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (options->assetDir.empty()) options->assetDir = FORTFALL_ASSET_DIR;
+    if (options->assetDir.empty()) {
+        options->assetDir = FindAssetDir(AssetDirCandidates(), error);
+        if (options->assetDir.empty()) {
+            std::fprintf(stderr, "error: %s\n", ff::Log::Printable(error).c_str());
+            return 2;
+        }
+    }
     if (!options->reportFile.empty() && options->reportFile != "-" && !options->prefsPath.empty() &&
         SameFile(options->reportFile, options->prefsPath)) {
         std::fprintf(stderr, "error: --report names the save given with --prefs; the report would replace it\n");
