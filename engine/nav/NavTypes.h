@@ -35,8 +35,11 @@ struct NavSettings {
     int minRegionCells = 8 * 8;
     int mergeRegionCells = 20 * 20;
 
-    // The crowd is allocated once per build for this many agents; more are kept but do not move.
+    // The most agents the crowd holds; more are kept but do not move. The crowd starts with room for
+    // crowdInitialCapacity and doubles (keeping every agent as it is) whenever one more would not fit, so a
+    // battle pays for the slots it uses, not for the largest battle the scene allows.
     int crowdCapacity = 4096;
+    int crowdInitialCapacity = 128;
     // The largest agent radius the crowd plans for (its neighbour grid is sized from it).
     float maxAgentRadius = 0.6f;
     // The game runs 1000-2000 agents: separation alone keeps a frame's crowd update around 6 ms.
