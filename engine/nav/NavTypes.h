@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "engine/core/Id.h"
+
 namespace ff {
 
 // A box in world space, turned about +Y by yawRadians (right-handed, as glm::angleAxis turns it).
@@ -75,13 +77,7 @@ struct NavAgentParams {
 
 // A stable handle: stays the same across mesh rebuilds and crowd reshuffles, and goes stale (never reused
 // for another agent) once the agent is removed. A default-constructed id is never valid.
-struct NavAgentId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    bool IsNull() const { return generation == 0; }
-    friend bool operator==(const NavAgentId&, const NavAgentId&) = default;
-};
+using NavAgentId = Id<struct NavAgentTag>;
 
 enum class NavPathState {
     None,        // no destination

@@ -94,7 +94,7 @@ bool PhysicsSystem::Place(Collider& c) {
     desc.trigger = c.isTrigger;
     desc.userValue = Pack(c.GetHandle());
     c._body = _world.AddBody(desc);
-    if (!c._body.IsValid()) return false;
+    if (c._body.IsNull()) return false;
     if (c._body.index >= _colliders.size()) _colliders.resize(c._body.index + 1);
     _colliders[c._body.index] = {&c, &c.transform(), &c.gameObject()};
     return true;
@@ -121,7 +121,7 @@ void PhysicsSystem::Unregister(Collider& c) {
     if (!c._registered) return;
     c._registered = false;
     --_count;
-    if (c._body.IsValid()) {
+    if (!c._body.IsNull()) {
         _world.RemoveBody(c._body);
         _colliders[c._body.index] = ColliderSlot{};
     } else {

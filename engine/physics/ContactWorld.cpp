@@ -74,7 +74,7 @@ bool SamePair(const auto& l, const auto& r) {
 }
 
 std::string Describe(BodyId id) {
-    if (!id.IsValid()) {
+    if (id.IsNull()) {
         return "an id that names no body";
     }
     return "body " + std::to_string(id.index) + "#" + std::to_string(id.generation) +

@@ -8,22 +8,16 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Id.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/Overlap.h"
 #include "engine/physics/Shapes.h"
 
 namespace ff {
 
-// A generation-checked handle: it stops naming anything once its body is removed, even after the
-// body's slot is reused.
-struct BodyId {
-    std::uint32_t index = 0xFFFFFFFFu;
-    std::uint32_t generation = 0;
-
-    // Whether the id was ever issued; ContactWorld::Contains says whether the body still exists.
-    bool IsValid() const { return generation != 0; }
-    friend bool operator==(const BodyId&, const BodyId&) = default;
-};
+// It stops naming anything once its body is removed, even after the body's slot is reused. A null id
+// was never issued; ContactWorld::Contains says whether the body of an issued one still exists.
+using BodyId = Id<struct BodyTag>;
 
 struct BodyDesc {
     Shape shape = Sphere{};

@@ -315,7 +315,7 @@ TEST_F(ContactWorldTest, RejectsBadBodiesWithOneErrorEach) {
     for (const Case& c : cases) {
         LogCapture log;
         const BodyId id = world.AddBody(c.desc);
-        EXPECT_FALSE(id.IsValid()) << c.reason;
+        EXPECT_TRUE(id.IsNull()) << c.reason;
         EXPECT_FALSE(world.Contains(id));
         ASSERT_EQ(log.Errors().size(), 1u) << c.reason;
         EXPECT_NE(log.Errors()[0].find(c.reason), std::string::npos) << log.Errors()[0];
