@@ -72,6 +72,8 @@ TEST_P(GateCloneTest, GateClonesTheAgentAtItsFormationPoints) {
     Frame();
     AiAgent* agent = AgentAt(ff::Vec3(1, 0, 20), 1);
     agent->myDest = forts[1];
+    // A clone's full size is its agent's body size: made 1 here, as the check at the end reads.
+    agent->body->transform().SetLocalScale(ff::Vec3(1.0f));
     std::vector<ff::Vec3> points;
     for (ff::Transform* p : agent->spawnPositions[static_cast<size_t>(c.formation)]->transform().children()) {
         points.push_back(p->position());
