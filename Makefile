@@ -17,6 +17,7 @@ play: deps
 	@scripts/play
 
 test: deps
+	@tools/scenes/build_scenes.py --check || { echo "make test: assets/scenes differs from what tools/scenes/build_scenes.py makes; run it" >&2; exit 1; }
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci -j $(JOBS)
 	@scripts/run-tests build/ci

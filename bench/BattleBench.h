@@ -1,10 +1,11 @@
-// A battle built in code for the benchmarks: a 12 m x 80 m field (the battle scenes' width), four forts at
-// the far end that never fall, the managers the battle code talks to, the battle scene's own mob and enemy
-// templates (or copies built in code in the same shape), and a keeper that holds the number of live units.
-// Mobs leave the cannon end (the cannon's short slide, then the path agent) and march on the nearest fort;
-// enemies leave the forts and march down the field; where they meet they fight through contacts and routines
-// and are removed, as in play. Enemies that reach the near end are taken off by a trigger there instead of
-// failing the level. Runs at a fixed 1/60 s frame.
+// A battle for the benchmarks: a 12 m x 80 m field (the battle scenes' width), four forts at the far end that
+// never fall, the managers the battle code talks to, the units of the shipped battle scene (its mob,
+// champion and enemy templates, read with its layers, contact and crowd settings, materials and models by
+// tests/support/ShippedUnits.h, as the game tests' battle is), and a keeper that holds the number of live
+// units. Mobs leave the cannon end (the cannon's short slide, then the path agent) and march on the nearest
+// fort; enemies leave the forts and march down the field; where they meet they fight through contacts and
+// routines and are removed, as in play. Enemies that reach the near end are taken off by a trigger there
+// instead of failing the level. Runs at a fixed 1/60 s frame.
 #pragma once
 
 #include <algorithm>
@@ -12,10 +13,10 @@
 #include <random>
 #include <string>
 
+#include "../tests/support/ShippedUnits.h"
 #include "FramePhases.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
@@ -51,17 +52,12 @@ constexpr float kFieldLength = 80.0f;
 constexpr float kFortZ = 70.0f;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-#ifndef FORTFALL_ASSET_DIR
-#define FORTFALL_ASSET_DIR "assets"
-#endif
-
 struct BattleOptions {
     int units = 1000;     // live mobs plus enemies the keeper holds
     bool meshes = false;  // show forts and the ground, and add a camera (units show as authored)
     unsigned seed = 1;
-    // The battle scene whose mob and enemy templates, materials and models are used; when it cannot be
-    // loaded, units are built in code in the same shape.
-    std::string unitScene = std::string(FORTFALL_ASSET_DIR) + "/scenes/battle0.json";
+    // The battle scene whose units and settings are used.
+    std::string unitScene = test::ShippedUnits::DefaultScene();
 };
 
 // Takes an enemy off the field where the cannon would stand.
@@ -146,65 +142,28 @@ private:
     std::mt19937 _rng{1};
 };
 
-// The first mob and the enemy of a battle scene file, as its player and enemy spawner name them.
-struct UnitSource {
-    std::unique_ptr<ff::Scene> scene;
-    ff::GameObject* mob = nullptr;
-    ff::GameObject* enemy = nullptr;
-    std::string error;
-
-    explicit UnitSource(const std::string& path) {
-        if (path.empty()) {
-            error = "no scene file given";
-            return;
-        }
-        ff::RegisterEngineComponents();
-        RegisterGameComponents();
-        scene = ff::LoadSceneFile(path, "Units", 1, error);
-        if (!scene) return;
-        auto pc = scene->FindObjectsOfType<PlayerController>(true);
-        auto em = scene->FindObjectsOfType<EnemyManager>(true);
-        if (!pc.empty() && !pc.front()->mobs.empty()) mob = pc.front()->mobs.front().Get();
-        if (!em.empty()) enemy = em.front()->enemyTemplate.Get();
-        if (!mob || !enemy) error = path + ": no mob or enemy template named by its player and enemy spawner";
-    }
-    bool ok() const { return mob && enemy; }
-};
-
 class Battle {
 public:
-    explicit Battle(BattleOptions options) : _options(options), _units(options.unitScene) {
+    explicit Battle(BattleOptions options) : _options(options) {
         ff::Engine::Get().Shutdown();
+        // Read after the engine is reset, so nothing of an earlier battle is left to name its templates.
+        _units = std::make_unique<test::ShippedUnits>(options.unitScene);
         ff::Prefs::Install(&_prefs);
         ff::InstallHaptics(nullptr);
         AudioManager::PlayCounts().clear();
         RunStats::Reset();
         ff::GlobalInput() = ff::InputState();
+        if (!_units->ok()) return;
         auto s = std::make_unique<ff::Scene>("BattleBench", 1);
         scene = s.get();
-        // The battle scenes' layers and which of them meet; taken from the scene file when it loads.
-        scene->settings.Get<ff::PhysicsSettings>().layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon", "Ui"};
-        for (int a = 0; a < 8; ++a) {
-            for (int b = a; b < 8; ++b) {
-                bool keep = (a == 1 && (b == 2 || b == 3 || b == 4 || b == 5)) || (a == 2 && b == 6);
-                if (!keep) scene->settings.Get<ff::PhysicsSettings>().ignoredLayerPairs.emplace_back(a, b);
-            }
-        }
-        if (_units.ok()) {
-            // The battle scenes' layers, contact and crowd settings, materials and models.
-            scene->settings = _units.scene->settings;
-        }
-        // The scenes size their crowd for their own battles; this one holds `units` agents and, for a
-        // moment, the fallen ones not yet removed.
-        int& crowdCapacity = scene->settings.Get<ff::NavSettings>().crowdCapacity;
-        crowdCapacity = std::max(crowdCapacity, 2 * options.units);
+        // The battle scenes' layers, contacts, crowd, materials and models, as shipped: a crowd sized up for
+        // the benchmark would cost the crowd more than the game pays and flatter the frame beside it.
+        scene->settings = _units->settings();
         if (options.meshes) {
             // Materials of the pieces built here, unless the scene file has its own of that name.
             auto& m = scene->settings.Get<ff::RenderSettings>().materials;
             m.emplace("Ground", ff::MaterialDesc{ff::Color{0.45f, 0.7f, 0.35f, 1}});
             m.emplace("Fort", ff::MaterialDesc{ff::Color{0.8f, 0.3f, 0.25f, 1}});
-            m.emplace("Mob", ff::MaterialDesc{ff::Color{0.2f, 0.45f, 0.9f, 1}});
-            m.emplace("Enemy", ff::MaterialDesc{ff::Color{0.9f, 0.25f, 0.2f, 1}});
         }
         Build();
         ff::Engine::Get().SetActiveScene(std::move(s));
@@ -212,6 +171,7 @@ public:
     }
     ~Battle() {
         ff::Engine::Get().Shutdown();
+        _units.reset();
         ff::Prefs::Install(nullptr);
     }
     Battle(const Battle&) = delete;
@@ -231,17 +191,22 @@ public:
         for (int i = 0; i < keeper->enemies; ++i) keeper->SpawnEnemy(*stages, *stage, farHalf(_rng));
     }
 
-    // The scene file the units came from (never awake: only copied from), or null.
-    ff::Scene* UnitScene() const { return _units.ok() ? _units.scene.get() : nullptr; }
-    // Where the units came from, for the benchmark's output.
-    std::string UnitsFrom() const {
-        return _units.ok() ? _options.unitScene : "built in code (" + _units.error + ")";
-    }
+    // False when the shipped units could not be read: there is no battle, and error() says why.
+    bool ok() const { return scene != nullptr; }
+    const std::string& error() const { return _units->error(); }
+    // The scene file the units came from (never awake: only copied from).
+    ff::Scene* UnitScene() const { return _units->scene(); }
+    const std::string& UnitsFrom() const { return _units->file(); }
 
     int LiveMobs() const { return static_cast<int>(player->totalAgents.size()); }
     int LiveEnemies() const {
         StageInfo* stage = stages->CurrentStage();
         return stage ? static_cast<int>(stage->enemies.size()) : 0;
+    }
+    // Path agents the crowd has no room for: they stand where they are, off the mesh.
+    static int AgentsOffMesh() {
+        ff::NavWorld& world = ff::NavSystem::Get().world();
+        return world.AgentCount() - world.PlacedAgentCount();
     }
 
     ff::Scene* scene = nullptr;
@@ -283,46 +248,6 @@ private:
         shake->autoPlay = false;
         Show(Make("Tower", &fort->transform()), "cylinder", "Fort", ff::Vec3(2, 3, 2));
         return fort;
-    }
-
-    // The mob as the battle scenes shape it: a body, a burst point and the formation points gates use.
-    ff::GameObject* MakeMobTemplate() {
-        ff::GameObject* t = Template("Mob");
-        t->SetLayer(Layer("Agent"));
-        auto* agent = t->AddComponent<AiAgent>();
-        agent->agentType = AgentType::NORMAL;
-        agent->moveSpeed = 5.0f;
-        auto* nav = t->AddComponent<ff::NavAgent>();
-        nav->radius = 0.2f;
-        nav->SetEnabled(false);
-        t->AddComponent<ff::SphereCollider>()->radius = 0.3f;
-        t->AddComponent<ff::Rigidbody>();
-        agent->body = Template("Body", &t->transform());
-        Show(agent->body.Get(), "capsule", "Mob", ff::Vec3(0.4f, 0.5f, 0.4f));
-        agent->burstPos = Template("BurstPos", &t->transform());
-        int sizes[] = {2, 3, 4, 6, 10};
-        for (int k = 0; k < 5; ++k) {
-            ff::GameObject* f = Template("Formation", &t->transform());
-            for (int i = 0; i < sizes[k]; ++i) {
-                ff::GameObject* p = Template("P", &f->transform());
-                p->transform().SetLocalPosition(
-                    ff::Vec3(0.5f * static_cast<float>(i % 4) - 0.75f, 0, 0.5f * static_cast<float>(i / 4)));
-            }
-            agent->spawnPositions.emplace_back(f);
-        }
-        return t;
-    }
-
-    ff::GameObject* MakeEnemyTemplate() {
-        ff::GameObject* t = Template("Enemy");
-        t->SetTag("Enemy");
-        t->SetLayer(Layer("Enemy"));
-        t->AddComponent<EnemyAgent>()->moveSpeed = 2.0f;
-        t->AddComponent<ff::NavAgent>()->radius = 0.2f;
-        t->AddComponent<ff::SphereCollider>()->radius = 0.3f;
-        t->AddComponent<ff::Rigidbody>();
-        Show(Template("Body", &t->transform()), "capsule", "Enemy", ff::Vec3(0.4f, 0.5f, 0.4f));
-        return t;
     }
 
     void Build() {
@@ -382,13 +307,13 @@ private:
         endBox->isTrigger = true;
         end->AddComponent<FieldEnd>();
 
-        ff::GameObject* mobTemplate = _units.ok() ? _units.mob : MakeMobTemplate();
-        ff::GameObject* enemyTemplate = _units.ok() ? _units.enemy : MakeEnemyTemplate();
+        ff::GameObject* mobTemplate = _units->mob;
+        ff::GameObject* enemyTemplate = _units->enemy;
 
         player = managers->AddComponent<PlayerController>();
         player->cannons.emplace_back(cannonScript);
         player->mobs.emplace_back(mobTemplate);
-        player->champions.emplace_back(mobTemplate);
+        player->champions.emplace_back(_units->champion);
         player->agentTemplate = mobTemplate;
 
         auto* enemyManager = managers->AddComponent<EnemyManager>();
@@ -459,7 +384,7 @@ private:
     }
 
     BattleOptions _options;
-    UnitSource _units;
+    std::unique_ptr<test::ShippedUnits> _units;
     ff::MemoryPreferenceStore _prefs;
     std::mt19937 _rng{1};
 };

@@ -17,13 +17,15 @@ public:
     CrowdMirror(const CrowdMirror&) = delete;
     CrowdMirror& operator=(const CrowdMirror&) = delete;
 
-    // False when the crowd cannot be made (out of memory).
-    bool Init(const dtCrowd& live, const dtNavMesh& mesh, int capacity, float maxAgentRadius) {
+    // As many slots as the live crowd has, whatever the settings asked for. False when the crowd cannot be
+    // made (out of memory).
+    bool Init(const dtCrowd& live, const dtNavMesh& mesh, float maxAgentRadius) {
         dtFreeCrowd(_crowd);
         _crowd = dtAllocCrowd();
         _source = &live;
+        _capacity = live.getAgentCount();
         // dtCrowd::init wants a mutable mesh but only reads it.
-        if (!_crowd || !_crowd->init(capacity, maxAgentRadius, const_cast<dtNavMesh*>(&mesh))) return false;
+        if (!_crowd || !_crowd->init(_capacity, maxAgentRadius, const_cast<dtNavMesh*>(&mesh))) return false;
         for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
             _crowd->setObstacleAvoidanceParams(i, live.getObstacleAvoidanceParams(i));
         for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i)
@@ -31,6 +33,7 @@ public:
         return true;
     }
     const dtCrowd* source() const { return _source; }
+    int capacity() const { return _capacity; }
 
     // Copies every agent of `live`. Requests waiting in the live crowd's path queue are asked again here, so
     // this crowd plans them in its own queue as the live one does.
@@ -82,6 +85,7 @@ public:
 private:
     dtCrowd* _crowd = nullptr;
     const dtCrowd* _source = nullptr;
+    int _capacity = 0;
 };
 
 }  // namespace fortfall::bench

@@ -3,36 +3,15 @@
 // positions (a tuned static k-d tree). Also counts heap allocations per search once the queue has grown.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cfloat>
-#include <cstdlib>
 #include <nanoflann.hpp>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "../tests/support/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/flow/KdTree.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted, so a search that allocates shows in its counter.
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -146,12 +125,12 @@ void BM_KdTreeFindClosest(benchmark::State& state) {
     }
     if (wrong) state.SkipWithError("the index and the scan disagree");
     long long searches = 0;
-    long long before = gAllocations.load();
+    long long before = fortfall::test::Allocations();
     for (auto _ : state) {
         for (ff::Vec3 q : set.queries) benchmark::DoNotOptimize(set.tree.FindClosest(q));
         searches += kQueries;
     }
-    long long allocations = gAllocations.load() - before;
+    long long allocations = fortfall::test::Allocations() - before;
     state.SetItemsProcessed(searches);
     state.counters["allocs_per_search"] = static_cast<double>(allocations) / static_cast<double>(searches);
     state.counters["examined"] = set.tree.AverageSearchLength;

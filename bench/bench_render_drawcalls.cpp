@@ -49,11 +49,9 @@ struct View {
     }
 };
 
-// The battle scene's scenery (lane, verges, trees, hills), copied in when the scene file is there.
+// The battle scene's scenery (lane, verges, trees, hills).
 void AddScenery(fortfall::bench::Battle& battle) {
-    ff::Scene* units = battle.UnitScene();
-    if (!units) return;
-    if (ff::GameObject* scenery = units->Find("Scenery")) ff::Instantiate(*scenery);
+    if (ff::GameObject* scenery = battle.UnitScene()->Find("Scenery")) ff::Instantiate(*scenery);
 }
 
 // Units (mobs and enemies) whose position projects inside the viewport, in front of the camera.
@@ -81,6 +79,10 @@ void BM_DrawCalls(benchmark::State& state) {
     options.units = static_cast<int>(state.range(0));
     options.meshes = true;
     fortfall::bench::Battle battle(options);
+    if (!battle.ok()) {
+        state.SkipWithError(battle.error().c_str());
+        return;
+    }
     AddScenery(battle);
     battle.Populate();
     // The whole field from above, so every unit is on screen.

@@ -16,6 +16,7 @@
 #include "engine/input/GlobalInput.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/OpenPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
@@ -76,6 +77,44 @@ long ResidentKb() {
     }
     return 0;
 }
+
+// Wall time the path agents' crowd has spent in its update over the run. Each scene gets a world of its
+// own, so the worlds' times are added up as one replaces another; a frame that changes scene loses its
+// crowd update. The navigation system is only asked once a scene has path-agent parts of its own: asking
+// earlier would put it in the frame's system order sooner than play does.
+class CrowdClock {
+public:
+    void AfterFrame(ff::Scene* scene, bool sceneChanged) {
+        if (!_navInUse && sceneChanged && scene) {
+            _navInUse = AnyEnabled<ff::NavSurface>(*scene) || AnyEnabled<ff::NavAgent>(*scene) ||
+                        AnyEnabled<ff::NavObstacle>(*scene);
+        }
+        if (!_navInUse) return;
+        const ff::NavWorld& world = ff::NavSystem::Get().world();
+        const double seconds = world.crowdUpdateSeconds();
+        if (&world != _world || seconds < _worldSeconds) {
+            _before += _worldSeconds;
+            _world = &world;
+        }
+        _worldSeconds = seconds;
+    }
+    double Seconds() const { return _before + _worldSeconds; }
+
+private:
+    // A part that has been switched on has added the navigation system to the frame.
+    template <class T>
+    static bool AnyEnabled(ff::Scene& scene) {
+        for (T* part : scene.FindObjectsOfType<T>()) {
+            if (part->enabled()) return true;
+        }
+        return false;
+    }
+
+    bool _navInUse = false;
+    const ff::NavWorld* _world = nullptr;
+    double _worldSeconds = 0;
+    double _before = 0;  // the worlds before this one
+};
 
 }  // namespace
 
@@ -166,7 +205,12 @@ int RunGame(const Options& o, FrameHost& host) {
         input.SetRecorder(recorder.get());
     }
     if (script) host.UseFrameSeconds(script->FrameSeconds());
+    FrameTimes frameTimes;
+    CrowdClock crowdClock;
+    ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
     for (;;) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        ff::Scene* sceneBefore = engine.activeScene();
         input.BeginFrame();
         if (recorder) recorder->SetTime(ff::Time::unscaledTime());
         if (!host.PumpEvents(input)) break;
@@ -178,6 +222,15 @@ int RunGame(const Options& o, FrameHost& host) {
         engine.Tick(frameSeconds);
         host.Present();
         ++report.frames;
+        {
+            // Loading: a frame that replaced the scene, or the first frame of its scene.
+            ff::Scene* sceneAfter = engine.activeScene();
+            const bool loading = sceneAfter != sceneBefore || sceneBefore != lastFrameScene;
+            frameTimes.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
+                           loading, report.frames, ff::Time::unscaledTime());
+            crowdClock.AfterFrame(sceneAfter, loading);
+            lastFrameScene = sceneBefore;
+        }
         if (report.frames == 1) {
             report.startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
         }
@@ -228,6 +281,8 @@ int RunGame(const Options& o, FrameHost& host) {
 
     report.scene = ff::SceneManager::ActiveBuildIndex();
     report.gameSeconds = ff::Time::unscaledTime();
+    report.frameWallMs = frameTimes.Summarise();
+    report.crowdSeconds = crowdClock.Seconds();
     report.agentsFired = RunStats::agentsFired;
     report.peakAgents = RunStats::peakAgents;
     report.fortsFallen = RunStats::fortsFallen;

@@ -2,6 +2,7 @@
 // store holds at exit.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,11 +12,46 @@
 
 namespace fortfall::app {
 
+// The wall time of every frame of a run, kept as counts in 10 us steps up to 200 ms (a run of any length
+// holds the same 80 KB; the worst frame is kept exactly). Frames that load a scene, and each scene's first
+// frame (every object's Start, under the loading screen), are kept apart: they are the load, not play.
+class FrameTimes {
+public:
+    void Add(double ms, bool loading, long long frame, double gameSeconds);
+
+    struct Frame {
+        double ms = 0;
+        long long number = 0;  // in the run, from 1
+        double at = 0;         // game seconds at its end
+    };
+    static constexpr size_t kSlowest = 5;
+    struct Summary {
+        long long frames = 0;         // frames of play counted below
+        long long loadingFrames = 0;  // frames left out as loading
+        double median = 0, p90 = 0, p99 = 0, worst = 0;  // ms, frames of play
+        long long worstFrame = 0;     // the worst frame's number in the run, from 1
+        double worstAt = 0;           // game seconds at its end
+        std::vector<Frame> slowest;   // the slowest frames of play, slowest first
+        double worstLoading = 0;      // ms, the slowest loading frame
+    };
+    Summary Summarise() const;
+
+private:
+    static constexpr double kStepMs = 0.01;
+    static constexpr int kSteps = 20000;
+    double Percentile(double p) const;
+
+    std::vector<std::uint32_t> _counts = std::vector<std::uint32_t>(kSteps, 0);
+    Summary _s;
+};
+
 struct RunReport {
     int scene = -1;
     long long frames = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
+    double crowdSeconds = 0;  // wall time inside the path agents' crowd update
+    FrameTimes::Summary frameWallMs;
     double startupMs = 0;  // from main() to the end of the first frame
     std::string outcome = "none";
     int coins = 0;

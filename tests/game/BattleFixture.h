@@ -1,11 +1,14 @@
-// A small battle built in code: one level of two stages with two forts each, a level castle of two
-// parts, a cannon model, mob, champion and enemy templates, stage and win cameras, effect and icon
-// templates, the managers the battle code talks to, and a fixed 1/60 s frame.
+// A small battle for the game's tests: one level of two stages with two forts each, a level castle of
+// two parts, a cannon model, stage and win cameras, effect and icon templates and the managers the battle
+// code talks to, built in code, at a fixed 1/60 s frame. Its units are the game's own: the mob, champion
+// and enemy templates of the shipped battle scene (tests/support/ShippedUnits.h), with that scene's layers
+// and crowd settings, so a test plays the units a player's battle does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "../engine/core/TestSupport.h"
+#include "../support/ShippedUnits.h"
 #include "engine/core/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/GlobalInput.h"
@@ -48,16 +51,18 @@ protected:
         AudioManager::PlayCounts().clear();
         RunStats::Reset();
         ff::GlobalInput() = ff::InputState();
+        // Read fresh for every test: a test may change a template, and the next one must not see it.
+        units = std::make_unique<ShippedUnits>();
+        ASSERT_TRUE(units->ok()) << units->error();
         auto s = std::make_unique<ff::Scene>("Battle", BuildIndex());
         scene = s.get();
-        scene->settings.Get<ff::PhysicsSettings>().layers = {"Default", "Agent", "Enemy", "Gate", "Fort", "Castle", "Cannon"};
-        for (int a = 0; a < 7; ++a) {
-            for (int b = a; b < 7; ++b) {
-                bool keep = (a == AgentLayer && (b == EnemyLayer || b == GateLayer || b == FortLayer || b == CastleLayer)) ||
-                            (a == EnemyLayer && b == CannonLayer);
-                if (!keep) scene->settings.Get<ff::PhysicsSettings>().ignoredLayerPairs.emplace_back(a, b);
-            }
-        }
+        // The battle scenes' layers, which of them meet, and their crowd.
+        scene->settings = units->settings();
+        const std::pair<const char*, int> layers[] = {{"Default", Default}, {"Agent", AgentLayer},
+                                                      {"Enemy", EnemyLayer}, {"Gate", GateLayer},
+                                                      {"Fort", FortLayer},   {"Castle", CastleLayer},
+                                                      {"Cannon", CannonLayer}};
+        for (auto [name, index] : layers) ASSERT_EQ(scene->settings.Get<ff::PhysicsSettings>().LayerIndex(name), index) << name;
         Build();
         Prepare();
         ff::Engine::Get().SetActiveScene(std::move(s));
@@ -68,6 +73,7 @@ protected:
     virtual void Prepare() {}
     void TearDown() override {
         ff::Engine::Get().Shutdown();
+        units.reset();  // after the battle, whose copies may still name it
         ff::Prefs::Install(nullptr);
     }
 
@@ -101,29 +107,6 @@ protected:
         shake->duration = 0.2f;
         shake->autoPlay = false;
         return fort;
-    }
-
-    ff::GameObject* MakeAgentTemplate(const char* name, AgentType type) {
-        ff::GameObject* t = Template(name);
-        t->SetLayer(AgentLayer);
-        auto* agent = t->AddComponent<AiAgent>();
-        agent->agentType = type;
-        agent->moveSpeed = 5.0f;
-        t->AddComponent<ff::NavAgent>()->radius = 0.2f;
-        t->AddComponent<ff::SphereCollider>()->radius = 0.3f;
-        t->AddComponent<ff::Rigidbody>();
-        agent->body = Template("Body", &t->transform());
-        agent->burstPos = Template("BurstPos", &t->transform());
-        int sizes[] = {2, 3, 4, 6, 10};
-        for (int k = 0; k < 5; ++k) {
-            ff::GameObject* f = Template("Formation", &t->transform());
-            for (int i = 0; i < sizes[k]; ++i) {
-                ff::GameObject* p = Template("P", &f->transform());
-                p->transform().SetLocalPosition(ff::Vec3(0.5f * static_cast<float>(i % 4) - 0.75f, 0, 0.5f * static_cast<float>(i / 4)));
-            }
-            agent->spawnPositions.emplace_back(f);
-        }
-        return t;
     }
 
     void Build() {
@@ -182,14 +165,9 @@ protected:
         fireParticles->SetActive(false);
         cannonScript->fireParticles = fireParticles;
 
-        mobTemplate = MakeAgentTemplate("Mob", AgentType::NORMAL);
-        giantTemplate = MakeAgentTemplate("Giant", AgentType::GIANT);
-        enemyTemplate = Template("Enemy");
-        enemyTemplate->SetTag("Enemy");
-        enemyTemplate->SetLayer(EnemyLayer);
-        enemyTemplate->AddComponent<EnemyAgent>()->moveSpeed = 2.0f;
-        enemyTemplate->AddComponent<ff::NavAgent>()->radius = 0.2f;
-        enemyTemplate->AddComponent<ff::SphereCollider>()->radius = 0.3f;
+        mobTemplate = units->mob;
+        giantTemplate = units->champion;
+        enemyTemplate = units->enemy;
 
         player = managers->AddComponent<PlayerController>();
         player->cannons.emplace_back(cannonScript);
@@ -342,6 +320,7 @@ protected:
     }
 
     ff::MemoryPreferenceStore prefs;
+    std::unique_ptr<ShippedUnits> units;
     ff::Scene* scene = nullptr;
     ff::GameObject* managers = nullptr;
     ff::GameObject* level = nullptr;

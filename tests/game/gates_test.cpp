@@ -72,10 +72,13 @@ TEST_P(GateCloneTest, GateClonesTheAgentAtItsFormationPoints) {
     Frame();
     AiAgent* agent = AgentAt(ff::Vec3(1, 0, 20), 1);
     agent->myDest = forts[1];
+    // A clone's full size is its agent's body size: made 1 here, as the check at the end reads.
+    agent->body->transform().SetLocalScale(ff::Vec3(1.0f));
+    // The shipped units share their formations: laid out in the unit's frame, outside its tree.
+    ff::Transform& formation = agent->spawnPositions[static_cast<size_t>(c.formation)]->transform();
+    ASSERT_FALSE(formation.IsChildOf(agent->transform()));
     std::vector<ff::Vec3> points;
-    for (ff::Transform* p : agent->spawnPositions[static_cast<size_t>(c.formation)]->transform().children()) {
-        points.push_back(p->position());
-    }
+    for (ff::Transform* p : formation.children()) points.push_back(agent->transform().TransformPoint(p->position()));
     ff::Ref<ff::GameObject> original(&agent->gameObject());
     // Checked in the frame of the contact, before the clones have walked off.
     ASSERT_GT(FramesUntil([&] { return !original; }, 5), 0);

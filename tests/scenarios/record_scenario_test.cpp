@@ -12,11 +12,13 @@ using fortfall::test::GameRun;
 
 class RecordScenarioTest : public fortfall::test::AppRun {
 protected:
-    // The report without what depends on the machine: wall time, start-up time, and the log lines that
-    // name the save's path or the audio device.
+    // The report without what depends on the machine: wall time, start-up time, frame and crowd wall
+    // times, and the log lines that name the save's path or the audio device.
     static nlohmann::json Comparable(nlohmann::json report) {
         report.erase("wallSeconds");
         report.erase("startupMs");
+        report.erase("frameWallMs");
+        report.erase("crowdSeconds");
         nlohmann::json log = nlohmann::json::array();
         for (const auto& line : report["log"]) {
             std::string s = line.get<std::string>();

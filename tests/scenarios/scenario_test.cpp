@@ -100,6 +100,37 @@ TEST_F(ScenarioTest, BotWinsLevelZeroFromAFreshSaveAndTheWinIsStored) {
     EXPECT_TRUE(quitLogged);
 }
 
+// The report's wall times: every frame counted once, as play or as loading (the first frame, and the frame
+// that loads home with home's first frame), percentiles in order, the slowest frames slowest first, and
+// the crowd's update a part of the run's wall time.
+TEST_F(ScenarioTest, TheReportTimesEveryFrameOnceAndTheCrowdInsideTheRun) {
+    GameRun r = Game("--headless --scene 1 --autoplay --autoplay-multiplier --until home --seconds 300 --prefs " + Prefs() +
+                     " --report " + Report());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto& rep = r.report;
+    ASSERT_EQ(rep["scene"], 0) << "the run went home";
+    const auto& f = rep["frameWallMs"];
+    EXPECT_EQ(f["loadingFrames"], 3);
+    EXPECT_EQ(f["frames"].get<long long>() + f["loadingFrames"].get<long long>(), rep["frames"].get<long long>());
+    EXPECT_GT(f["median"].get<double>(), 0.0);
+    EXPECT_LE(f["median"].get<double>(), f["p90"].get<double>());
+    EXPECT_LE(f["p90"].get<double>(), f["p99"].get<double>());
+    EXPECT_LE(f["p99"].get<double>(), f["worst"].get<double>());
+    const auto& slowest = f["slowest"];
+    ASSERT_EQ(slowest.size(), 5u);
+    EXPECT_EQ(slowest[0]["ms"], f["worst"]);
+    EXPECT_EQ(slowest[0]["frame"], f["worstFrame"]);
+    for (size_t i = 0; i < slowest.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GE(slowest[i - 1]["ms"].get<double>(), slowest[i]["ms"].get<double>());
+        }
+        EXPECT_GE(slowest[i]["frame"].get<long long>(), 2) << "frame 1 is loading";
+        EXPECT_LE(slowest[i]["frame"].get<long long>(), rep["frames"].get<long long>());
+    }
+    EXPECT_GT(rep["crowdSeconds"].get<double>(), 0.0);
+    EXPECT_LT(rep["crowdSeconds"].get<double>(), rep["wallSeconds"].get<double>());
+}
+
 TEST_F(ScenarioTest, TheTestBattleIsWonByTheBotAndEveryPartOfTheShotRoadRuns) {
     GameRun r = Game(std::string("--assets '") + FORTFALL_FIXTURE_DIR + "' --headless --scene 1 --autoplay --until outcome --seconds 120 --prefs " +
                      Prefs() + " --report " + Report());

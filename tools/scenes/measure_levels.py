@@ -8,6 +8,9 @@ the level design with the measured results.
     tools/scenes/measure_levels.py --app build/dev/fortfall            print the results
     tools/scenes/measure_levels.py --app build/dev/fortfall --doc      also write docs/levels.md
     tools/scenes/measure_levels.py --app build/dev/fortfall --levels-only   only the levels, for tuning
+
+Every play is a game process of its own, as many at once as the machine has processors (--jobs N for
+fewer, on a machine shared with other work).
 """
 
 import argparse
@@ -285,9 +288,18 @@ def road_after(app, wins):
                 "factors": [m["factor"] for m in result["multiplier"]]}
 
 
-def measure(app, levels_only=False):
+def workers():
+    """One play at a time per processor this process may run on: each play is a game process of its own, and
+    the threads of the pool only wait for them."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except AttributeError:
+        return max(1, os.cpu_count() or 1)
+
+
+def measure(app, levels_only=False, jobs_at_once=None):
     jobs = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_at_once or workers()) as pool:
         if levels_only:
             road, row, swipes = [], None, []
         else:
@@ -536,7 +548,12 @@ def main():
     parser.add_argument("--doc", action="store_true", help="write docs/levels.md")
     parser.add_argument("--levels-only", action="store_true",
                         help="only the levels and their player models (quicker; not with --doc)")
+    parser.add_argument("--jobs", type=int, default=None,
+                        help=f"game processes at once (default: one per processor, here {workers()})")
     args = parser.parse_args()
+    if args.jobs is not None and args.jobs < 1:
+        print("error: --jobs wants a number of processes of at least 1", file=sys.stderr)
+        return 2
     if args.doc and args.levels_only:
         print("error: --doc writes the whole measurement; leave out --levels-only", file=sys.stderr)
         return 2
@@ -544,7 +561,7 @@ def main():
         print(f"error: no game at {args.app}", file=sys.stderr)
         return 2
     began = time.monotonic()
-    results, row, road, swipes = measure(args.app.resolve(), args.levels_only)
+    results, row, road, swipes = measure(args.app.resolve(), args.levels_only, args.jobs)
     took = time.monotonic() - began
     for (biome, level, model), r in sorted(results.items()):
         print(f"biome {biome} level {level} {model:8}: {_outcome(r)}" + (f"  [{r['stderr']}]" if r["stderr"] else ""))

@@ -1,31 +1,11 @@
 // A warmed-up world must step without touching the heap: it runs every fixed step of every frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "../../support/CountingAllocator.h"
 #include "engine/physics/ContactWorld.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace ff {
 namespace {
@@ -64,12 +44,12 @@ TEST(StepAllocation, WarmedUpStepsDoNotAllocate) {
         world.Step(handler);
     }
     begun = 0;
-    const long before = gAllocations.load();
+    const long long before = fortfall::test::Allocations();
     for (int step = 2 * period; step < 3 * period; ++step) {
         moveAll(step);
         world.Step(handler);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(fortfall::test::Allocations() - before, 0);
     EXPECT_GT(begun, 0);
     EXPECT_GT(world.PairCount(), 0u);
 }

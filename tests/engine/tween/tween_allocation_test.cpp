@@ -1,27 +1,9 @@
 // Every fired unit gets a tween: once the pool is warm, frames full of short tweens being made, run and
 // finished must not touch the heap.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "../../support/CountingAllocator.h"
 #include "TweenTestSupport.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace ff {
 namespace {
@@ -49,9 +31,9 @@ TEST_F(TweenAllocation, WarmedUpFramesOfShortTweensDoNotAllocate) {
         Frames(1);
     };
     for (int i = 0; i < 120; ++i) frame();
-    const long before = gAllocations.load();
+    const long long before = fortfall::test::Allocations();
     for (int i = 0; i < 60; ++i) frame();
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(fortfall::test::Allocations() - before, 0);
     EXPECT_GT(completions, 0);
     EXPECT_GT(updates, 0);
 }
