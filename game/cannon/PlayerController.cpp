@@ -253,13 +253,25 @@ void PlayerController::CaptureCastle() {
     StageManager* stages = StageManager::instance;
     CastleScript* castleScript = stages ? stages->levelCastle.Get() : nullptr;
     auto agents = totalAgents;
+    int stormers = 0;
     for (auto& a : agents) {
         if (!a) continue;
         if (auto* agent = a->GetComponent<AiAgent>()) {
             agent->myDest = castleScript ? castleScript->navDestination : ff::Ref<ff::GameObject>();
             agent->GoToDestination();
+            ++stormers;
         }
         ff::Log::Info("Moving Towards Castle");
+    }
+    // The countdown that ends the level starts when the first unit reaches a standing part. With every
+    // part taken in earlier battles there is nothing to reach, and with no unit left nobody reaches it
+    // (no shots are fired once the last stage is cleared): the countdown starts at once, or the level
+    // would never end.
+    bool nothingStands = !castleScript || castleScript->StandingParts() == 0;
+    UiManager* ui = UiManager::instance;
+    if ((nothingStands || stormers == 0) && ui && !ui->countdownFinished) {
+        ui->countdownFinished = true;
+        ui->CallCoutdown();
     }
 }
 

@@ -39,6 +39,14 @@ void CastleScript::Start() {
     CheckGroundParts();
 }
 
+int CastleScript::StandingParts() const {
+    int standing = 0;
+    for (const auto& part : allParts) {
+        if (part && part->activeInHierarchy()) ++standing;
+    }
+    return standing;
+}
+
 void CastleScript::CheckAllParts() {
     if (ff::SceneManager::ActiveBuildIndex() == kHomeScene) return;
     for (auto& part : allParts) {

@@ -55,6 +55,9 @@ public:
     }
     // Whether every part has been taken (a finished castle's stored part is past the last).
     bool IsTaken() const { return currentPart < 0 || static_cast<size_t>(currentPart) >= damage.size(); }
+    // Parts still standing in the scene, the ones units can reach (a part taken in an earlier battle is
+    // hidden when the battle starts).
+    int StandingParts() const;
     // Nothing was left to storm when the battle began (every part built at home or taken before).
     bool takenAtStart = false;
 };

@@ -165,5 +165,50 @@ TEST_F(FortAssaultTest, ClearingTheLastStageSendsTheAgentsToTheCastle) {
     EXPECT_EQ(gameManager->gameState, GameState::IDLE);
 }
 
+// The last stage's fort falls to `taker`; a unit walking elsewhere is sent to the castle only when
+// `withWalker`.
+class LastStageTest : public FortAssaultTest {
+protected:
+    void ClearLastStage(bool withWalker) {
+        Frame();
+        stages->levelInfo[0].currentStage = 1;
+        Stage(1).fortPower = {1, 3};
+        Stage(1).isCleared = {false, true};
+        stages->UpdateAllForts();
+        if (withWalker) AgentAt(ff::Vec3(0, 0, 50), 0)->myDest = forts[2];
+        AgentAt(AtFort(2), 0);
+    }
+    bool Won() const { return ui->winPanel->activeSelf(); }
+};
+
+// Every part of the level castle fell in earlier battles (the home castle was not built meanwhile): no
+// part stands for the units to reach, and the countdown ends the level all the same.
+class EveryPartTakenBefore : public LastStageTest {
+protected:
+    void Prepare() override {
+        prefs.SetInt("CastlePart0", 1);
+        prefs.SetInt("CastlePart1", 1);
+    }
+};
+
+TEST_F(EveryPartTakenBefore, TheCountdownEndsTheLevelWithNothingToStorm) {
+    ClearLastStage(true);
+    EXPECT_EQ(castle->StandingParts(), 0);
+    ASSERT_GT(FramesUntil([&] { return Won(); }, 900), 0);
+    EXPECT_FALSE(player->castleCaptured);
+    EXPECT_EQ(prefs.GetInt("LevelCount", -1), 1);
+}
+
+TEST_F(LastStageTest, TheCountdownEndsTheLevelWhenNoUnitIsLeftToStorm) {
+    ClearLastStage(false);
+    ASSERT_GT(FramesUntil([&] { return Won(); }, 900), 0);
+}
+
+TEST_F(LastStageTest, UnitsLeftToStormStartTheCountdownOnlyWhenTheyReachTheCastle) {
+    ClearLastStage(true);
+    Frames(100);  // the fort has fallen and the walker is on its way
+    EXPECT_FALSE(ui->countdowns[0]->activeSelf());
+}
+
 }  // namespace
 }  // namespace fortfall
