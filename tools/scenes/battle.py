@@ -206,9 +206,10 @@ def battle_scene(biome):
     ])
     return {
         "include": INCLUDES,
-        # The biggest measured crowd is about 150 units plus a wave of enemies: 1024 path agents leave a wide
-        # margin and keep the crowd's per-frame bookkeeping small.
-        "settings": dict(SKY[biome], crowdCapacity=1024),
+        # No crowd size: the crowd starts small and doubles when a battle needs more (the biggest measured
+        # battle peaks near 260 units), up to the engine's bound, so a battle is never refused a unit that
+        # an old fixed size would have had room for.
+        "settings": dict(SKY[biome]),
         "objects": [managers, obj("Loading", instance="LoadingScreens"), obj("Agents"), obj("Enemies"),
                     obj("Cannons", children=cannons), obj("Cameras", children=cameras), main_camera] + levels + [
             level_castle(biome, castle_name, castle_name, [0, 0, CASTLE_REST_Z]),
