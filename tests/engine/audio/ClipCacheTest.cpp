@@ -14,6 +14,7 @@
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/GameClips.h"
 #include "engine/core/Log.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace ff {
 namespace {
@@ -210,31 +211,7 @@ TEST_F(ClipCacheTest, AFolderThatCannotBeMadeIsOneLineAndTheClipsStillCome) {
     EXPECT_EQ(clips.size(), 19u);
 }
 
-// Sets (or, with nullopt, removes) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : _name(name) {
-        if (const char* old = ::getenv(name)) _old = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (_old) {
-            ::setenv(_name.c_str(), _old->c_str(), 1);
-        } else {
-            ::unsetenv(_name.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using fortfall::test::ScopedEnv;
 
 TEST(ClipCacheFolder, FollowsXdgCacheHomeThenHome) {
     struct Case {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace ff::prefs_test {
 
@@ -68,31 +69,7 @@ inline unsigned Mode(const std::string& path) {
     return info.st_mode & 07777;
 }
 
-// Sets (or, with nullopt, removes) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : _name(name) {
-        if (const char* old = ::getenv(name)) _old = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (_old) {
-            ::setenv(_name.c_str(), _old->c_str(), 1);
-        } else {
-            ::unsetenv(_name.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using fortfall::test::ScopedEnv;
 
 // A second connection to a preference file, standing in for the sqlite3 command-line tool.
 class RawDb {
