@@ -63,8 +63,8 @@ void BM_BattleFrame(benchmark::State& state) {
 
     ff::NavWorld& world = ff::NavSystem::Get().world();
     fortfall::bench::CrowdMirror mirror;
-    if (!world.Crowd() || !mirror.Init(*world.Crowd(), *world.Mesh(), world.Settings().crowdCapacity,
-                                       world.Settings().maxAgentRadius)) {
+    if (!world.Crowd() ||
+        !mirror.Init(*world.Crowd(), *world.Mesh(), world.CrowdCapacity(), world.Settings().maxAgentRadius)) {
         state.SkipWithError("no crowd to mirror");
         return;
     }
@@ -73,11 +73,10 @@ void BM_BattleFrame(benchmark::State& state) {
     long long crowdAgents = 0, liveUnits = 0, frames = 0;
     long long spawnedBefore = battle.keeper->spawned;
     for (auto _ : state) {
-        // The mesh is never rebuilt in this battle, but follow the live crowd if it were.
+        // The mesh is never rebuilt in this battle, but follow the live crowd if it were, or if it grew.
         dtCrowd* live = world.Crowd();
         if (live != mirror.source())
-            mirror.Init(*live, *world.Mesh(), world.Settings().crowdCapacity,
-                        world.Settings().maxAgentRadius);
+            mirror.Init(*live, *world.Mesh(), world.CrowdCapacity(), world.Settings().maxAgentRadius);
         crowdAgents += mirror.Sync(*live);
         gTimedCrowd = live;
         auto t0 = Clock::now();

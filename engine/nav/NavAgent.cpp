@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/SlotList.h"
+#include "engine/core/Log.h"
 
 namespace ff {
 namespace {
@@ -21,6 +21,17 @@ NavBox BoxOf(const Transform& t, Vec3 center, Vec3 size) {
 template <class T>
 void Remove(std::vector<T*>& v, T* item) {
     v.erase(std::remove(v.begin(), v.end(), item), v.end());
+}
+
+// The sweeps read agents and transforms allocated one by one all over the heap: asking for the ones a few
+// steps ahead overlaps the waits instead of taking them in turn.
+constexpr size_t kPrefetchAhead = 8;
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 }  // namespace
@@ -53,7 +64,7 @@ NavSystem& NavSystem::Get() {
 }
 
 NavWorld& NavSystem::world() {
-    if (!_world) _world = std::make_unique<NavWorld>(_settings);
+    if (!_world) _world = std::make_unique<NavWorld>(_settings, &_meshes);
     return *_world;
 }
 
@@ -62,12 +73,14 @@ void NavSystem::OnSceneChanged(Scene& scene) {
     // Destinations may sit well above or below the ground (a sinking fort, a castle gate on a step): snap
     // them to the ground under them rather than giving up.
     _settings.snapHalfExtents = Vec3(2.0f, 20.0f, 2.0f);
-    // The old scene's agents are gone; a fresh world starts empty.
-    _world = std::make_unique<NavWorld>(_settings);
-    for (NavAgent* a : _agents) {
-        if (a) a->_slot = -1;
+    // The old scene's agents are gone; a fresh world starts empty. The mesh cache stays: a scene loaded
+    // again (a level replayed) finds its meshes there.
+    _world = std::make_unique<NavWorld>(_settings, &_meshes);
+    for (AgentSlot& s : _agents) {
+        if (s.agent) s.agent->_slot = -1;
     }
     _agents.clear();
+    _ids.clear();
     _holes = 0;
     _surfaces.clear();
     _obstacles.clear();
@@ -104,29 +117,75 @@ void NavSystem::Register(NavAgent& a) {
     a._appliedStopped = a.isStopped;
     if (a.isStopped) world().SetStopped(a._id, true);
     if (a._hasDestination) world().SetDestination(a._id, a._destination);
-    a._writtenVersion = a.transform().version();
     a._slot = static_cast<int32_t>(_agents.size());
-    _agents.push_back(&a);
+    _agents.push_back({&a, &a.transform(), a.transform().version(), a.faceMovement});
+    _ids.push_back(a._id);
 }
 
 void NavSystem::Unregister(NavAgent& a) {
     if (a._slot < 0) return;
     if (_world) _world->RemoveAgent(a._id);
-    _agents[static_cast<size_t>(a._slot)] = nullptr;
+    _agents[static_cast<size_t>(a._slot)] = AgentSlot{};
+    _ids[static_cast<size_t>(a._slot)] = NavAgentId{};
     ++_holes;
     a._slot = -1;
     a._id = NavAgentId{};
+}
+
+void NavSystem::CompactAgents() {
+    if (_holes <= 64 || _holes * 2 <= _agents.size()) return;
+    size_t out = 0;
+    for (size_t i = 0; i < _agents.size(); ++i) {
+        if (!_agents[i].agent) continue;
+        _agents[i].agent->_slot = static_cast<int32_t>(out);
+        _agents[out] = _agents[i];
+        _ids[out++] = _ids[i];
+    }
+    _agents.resize(out);
+    _ids.resize(out);
+    _holes = 0;
 }
 
 void NavSystem::EnsureBuilt() {
     if (_dirty) Rebuild();
 }
 
+void NavSystem::BoxesWithout(std::span<GameObject* const> switchedOff, std::vector<NavBox>& surfaces,
+                             std::vector<NavBox>& obstacles) const {
+    auto kept = [&](const Component& c) {
+        for (GameObject* gone : switchedOff) {
+            if (gone && c.transform().IsChildOf(gone->transform())) return false;
+        }
+        return true;
+    };
+    // In the order they were switched on, as a rebuild reads them: the cache knows a mesh by its input in
+    // that order.
+    for (NavSurface* s : _surfaces) {
+        if (kept(*s)) surfaces.push_back(s->WorldBox());
+    }
+    for (NavObstacle* o : _obstacles) {
+        if (kept(*o)) obstacles.push_back(o->WorldBox());
+    }
+}
+
+bool NavSystem::PrebuildMesh(std::span<GameObject* const> switchedOff) {
+    std::vector<NavBox> surfaces, obstacles;
+    BoxesWithout(switchedOff, surfaces, obstacles);
+    if (surfaces.empty()) return false;
+    NavMeshLookup found = _meshes.Get(surfaces, obstacles, _settings);
+    if (!found.mesh) {
+        Log::Error("nav: navigation mesh not built ahead: " + found.error);
+        return false;
+    }
+    Log::Info("nav: mesh " + std::string(found.fromCache ? "for later already kept" : "built ahead") +
+              " with " + std::to_string(found.polygonCount) + " polygons");
+    return true;
+}
+
 void NavSystem::Rebuild() {
     _dirty = false;
     std::vector<NavBox> surfaces, obstacles;
-    for (NavSurface* s : _surfaces) surfaces.push_back(s->WorldBox());
-    for (NavObstacle* o : _obstacles) obstacles.push_back(o->WorldBox());
+    BoxesWithout({}, surfaces, obstacles);
     if (surfaces.empty()) return;
     world().Build(surfaces, obstacles);
     ++_builds;
@@ -135,31 +194,45 @@ void NavSystem::Rebuild() {
 void NavSystem::Step(float dt) {
     EnsureBuilt();
     if (!_world) return;
-    CompactSlots(_agents, _holes, &NavAgent::_slot);
+    CompactAgents();
     NavWorld& w = *_world;
-    for (NavAgent* a : _agents) {
+    // What game code changed since the crowd last wrote the transforms.
+    const size_t count = _agents.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count && _agents[i + kPrefetchAhead].agent) {
+            Prefetch(_agents[i + kPrefetchAhead].agent);
+            Prefetch(_agents[i + kPrefetchAhead].transform);
+        }
+        AgentSlot& s = _agents[i];
+        NavAgent* a = s.agent;
         if (!a) continue;
-        Transform& t = a->transform();
-        if (t.version() != a->_writtenVersion) w.Teleport(a->_id, t.position());
+        if (s.transform->version() != s.writtenVersion) w.Teleport(_ids[i], s.transform->position());
         if (a->isStopped != a->_appliedStopped) {
-            w.SetStopped(a->_id, a->isStopped);
+            w.SetStopped(_ids[i], a->isStopped);
             a->_appliedStopped = a->isStopped;
         }
         if (a->speed != a->_appliedSpeed) {
-            w.SetSpeed(a->_id, a->speed);
+            w.SetSpeed(_ids[i], a->speed);
             a->_appliedSpeed = a->speed;
         }
+        // Nothing runs between the two sweeps that could change it.
+        s.faceMovement = a->faceMovement;
     }
     w.Update(dt);
-    for (NavAgent* a : _agents) {
-        if (!a) continue;
-        Transform& t = a->transform();
-        t.SetPosition(w.Position(a->_id));
-        if (a->faceMovement) {
-            Vec3 v = w.Velocity(a->_id);
-            if (v.x * v.x + v.z * v.z > 0.04f) t.SetRotation(QuatLookRotation(Vec3(v.x, 0.0f, v.z)));
+    _motion.resize(_ids.size());
+    w.ReadMotion(_ids, _motion);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count && _agents[i + kPrefetchAhead].agent) {
+            Prefetch(_agents[i + kPrefetchAhead].transform);
         }
-        a->_writtenVersion = t.version();
+        AgentSlot& s = _agents[i];
+        if (!s.agent) continue;
+        Transform& t = *s.transform;
+        const NavMotion& m = _motion[i];
+        t.SetPosition(m.position);
+        if (s.faceMovement && m.velocity.x * m.velocity.x + m.velocity.z * m.velocity.z > 0.04f)
+            t.SetRotation(QuatLookRotation(Vec3(m.velocity.x, 0.0f, m.velocity.z)));
+        s.writtenVersion = t.version();
     }
 }
 

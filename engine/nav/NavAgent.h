@@ -1,10 +1,12 @@
 // Path finding as scene components: walkable surfaces and obstacles (boxes) from which the navigation mesh
 // is built, and path agents that walk on it as members of one crowd. Switching a surface or obstacle on or
-// off rebuilds the mesh (at most once a frame); switching an agent on places it on the mesh at its
-// transform; moving an enabled agent's transform from game code teleports it.
+// off rebuilds the mesh (at most once a frame; a mesh built before for the same boxes is taken from the
+// mesh cache instead); switching an agent on places it on the mesh at its transform; moving an enabled
+// agent's transform from game code teleports it.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -90,10 +92,13 @@ private:
     bool _hasDestination = false;
     bool _appliedStopped = false;
     float _appliedSpeed = -1.0f;
-    uint32_t _writtenVersion = 0;
 };
 
-// Owns the scene's navigation world and moves its agents in the PathAgents phase of the frame.
+// Owns the scene's navigation world and moves its agents in the PathAgents phase of the frame: one sweep over the
+// enabled agents hands the crowd what game code changed (moved transforms, stopped flags, speeds), the
+// crowd steps, and a second sweep writes every agent's position and facing back to its transform.
+// Meshes are kept in a cache shared by the scenes of the run (see NavMeshCache), keyed by everything they
+// are built from.
 class NavSystem : public EngineSystem {
 public:
     static NavSystem& Get();  // adds itself to the engine when needed
@@ -106,6 +111,14 @@ public:
     void EnsureBuilt();
     void MarkDirty() { _dirty = true; }
 
+    // Builds now, into the mesh cache, the mesh of the enabled surfaces and obstacles as they will be once
+    // those on the given objects or below them are switched off, so that switching them off later takes
+    // that mesh instead of building one in the frame it happens. For a scene to call while it loads, for
+    // each set of obstacles it will take away. False (with one error line if the build failed) when no
+    // mesh could be made of what is left.
+    bool PrebuildMesh(std::span<GameObject* const> switchedOff);
+    const NavMeshCache& meshCache() const { return _meshes; }
+
     void Register(NavSurface& s);
     void Unregister(NavSurface& s);
     void Register(NavObstacle& o);
@@ -113,17 +126,34 @@ public:
     void Register(NavAgent& a);
     void Unregister(NavAgent& a);
     size_t AgentCount() const { return _agents.size() - _holes; }
+    // Times the world took a new mesh (built or from the cache) since the scene began.
     int builds() const { return _builds; }
 
 private:
+    // An enabled agent as the frame's two sweeps see it. Kept in the order agents were switched on (a
+    // switched-off agent leaves a hole until holes are many): the crowd is told of changes in this order,
+    // and an agent put back on the mesh takes the first free crowd slot, so the order is part of the walk.
+    struct AgentSlot {
+        NavAgent* agent = nullptr;  // null for a hole
+        Transform* transform = nullptr;
+        uint32_t writtenVersion = 0;  // the transform's version after the crowd last wrote it
+        bool faceMovement = false;
+    };
+
     NavSystem() = default;
     void Rebuild();
+    void BoxesWithout(std::span<GameObject* const> switchedOff, std::vector<NavBox>& surfaces,
+                      std::vector<NavBox>& obstacles) const;
+    void CompactAgents();
 
     NavSettings _settings;
+    NavMeshCache _meshes;
     std::unique_ptr<NavWorld> _world;
     std::vector<NavSurface*> _surfaces;
     std::vector<NavObstacle*> _obstacles;
-    std::vector<NavAgent*> _agents;
+    std::vector<AgentSlot> _agents;
+    std::vector<NavAgentId> _ids;    // beside _agents: the world's id of each, null for a hole
+    std::vector<NavMotion> _motion;  // what the world reports for each after its step
     size_t _holes = 0;
     bool _dirty = false;
     int _builds = 0;

@@ -174,6 +174,7 @@ std::string CheckNavSettings(const NavSettings& s) {
     if (s.minRegionCells < 0 || s.mergeRegionCells < 0) return "region sizes must not be negative";
     // The crowd's neighbour grid stores agent numbers in 16 bits.
     if (s.crowdCapacity < 1 || s.crowdCapacity > 65535) return "crowd capacity must be between 1 and 65535";
+    if (s.crowdInitialCapacity < 1) return "initial crowd capacity must be at least 1";
     if (!positive(s.maxAgentRadius)) return "max agent radius must be a positive number";
     if (!Finite(s.snapHalfExtents) || s.snapHalfExtents.x <= 0 || s.snapHalfExtents.y <= 0 ||
         s.snapHalfExtents.z <= 0)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "engine/core/Id.h"
+
 namespace ff {
 
 // A box in world space, turned about +Y by yawRadians (right-handed, as glm::angleAxis turns it).
@@ -35,8 +37,11 @@ struct NavSettings {
     int minRegionCells = 8 * 8;
     int mergeRegionCells = 20 * 20;
 
-    // The crowd is allocated once per build for this many agents; more are kept but do not move.
+    // The most agents the crowd holds; more are kept but do not move. The crowd starts with room for
+    // crowdInitialCapacity and doubles (keeping every agent as it is) whenever one more would not fit, so a
+    // battle pays for the slots it uses, not for the largest battle the scene allows.
     int crowdCapacity = 4096;
+    int crowdInitialCapacity = 128;
     // The largest agent radius the crowd plans for (its neighbour grid is sized from it).
     float maxAgentRadius = 0.6f;
     // The game runs 1000-2000 agents: separation alone keeps a frame's crowd update around 6 ms.
@@ -72,13 +77,7 @@ struct NavAgentParams {
 
 // A stable handle: stays the same across mesh rebuilds and crowd reshuffles, and goes stale (never reused
 // for another agent) once the agent is removed. A default-constructed id is never valid.
-struct NavAgentId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    bool IsNull() const { return generation == 0; }
-    friend bool operator==(const NavAgentId&, const NavAgentId&) = default;
-};
+using NavAgentId = Id<struct NavAgentTag>;
 
 enum class NavPathState {
     None,        // no destination

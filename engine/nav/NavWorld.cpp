@@ -5,9 +5,11 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -24,6 +26,16 @@ namespace {
 constexpr float kSameSpot = 0.01f;
 // Nearest-polygon look-ups need no search nodes; path planning happens in the crowd's own queries.
 constexpr int kQueryNodes = 512;
+// How many agents ahead a batch read asks for memory it will need.
+constexpr std::size_t kReadAhead = 8;
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -86,7 +98,7 @@ void NavWorld::QueryDeleter::operator()(dtNavMeshQuery* query) const {
     dtFreeNavMeshQuery(query);
 }
 
-NavWorld::NavWorld(NavSettings settings) : _settings(settings) {}
+NavWorld::NavWorld(NavSettings settings, NavMeshCache* meshes) : _settings(settings), _meshes(meshes) {}
 
 NavWorld::~NavWorld() {
     // The crowd and the query point into the mesh.
@@ -100,22 +112,59 @@ NavWorld::~NavWorld() {
 bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> obstacles) {
     Unload();
 
-    NavMeshBuildResult built = BuildNavMesh(surfaces, obstacles, _settings);
-    if (!built.mesh) {
-        Log::Error("nav: navigation mesh not built: " + built.error);
+    // Checked here as well as by the build: a mesh from the cache skips the build's own check, and the
+    // crowd settings must hold for every world.
+    if (std::string problem = CheckNavSettings(_settings); !problem.empty()) {
+        Log::Error("nav: navigation mesh not built: " + problem);
+        return false;
+    }
+    NavMeshLookup found;
+    if (_meshes) {
+        found = _meshes->Get(surfaces, obstacles, _settings);
+    } else {
+        NavMeshBuildResult built = BuildNavMesh(surfaces, obstacles, _settings);
+        found.mesh = SharedNavMesh(built.mesh.release(), NavMeshDeleter{});
+        found.error = std::move(built.error);
+        found.polygonCount = built.polygonCount;
+    }
+    if (!found.mesh) {
+        Log::Error("nav: navigation mesh not built: " + found.error);
         return false;
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(built.mesh.get(), kQueryNodes))) {
+    if (!query || dtStatusFailed(query->init(found.mesh.get(), kQueryNodes))) {
         Log::Error("nav: navigation mesh not built: out of memory for its query");
         return false;
     }
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(_settings.crowdCapacity, _settings.maxAgentRadius, built.mesh.get())) {
+    // The crowd keeps the room it has grown to, and starts with room for the agents already waiting.
+    const int bound = _settings.crowdCapacity;
+    int capacity = std::max(_crowdCapacity, std::min(_settings.crowdInitialCapacity, bound));
+    while (capacity < _liveAgents && capacity < bound) capacity = std::min(bound, capacity * 2);
+    _mesh = std::move(found.mesh);
+    _meshFromCache = found.fromCache;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd = MakeCrowd(capacity);
+    if (!crowd) {
+        _mesh.reset();
         Log::Error("nav: navigation mesh not built: out of memory for a crowd of " +
-                   std::to_string(_settings.crowdCapacity));
+                   std::to_string(capacity));
         return false;
     }
+    _query = std::move(query);
+    _crowd = std::move(crowd);
+    _crowdCapacity = capacity;
+
+    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
+        if (_agents[i].alive) Place(i);
+    }
+    Log::Info("nav: mesh " + std::string(_meshFromCache ? "kept from an earlier build" : "built") + " with " +
+              std::to_string(found.polygonCount) + " polygons; " + std::to_string(_placedAgents) + " of " +
+              std::to_string(_liveAgents) + " agents on it");
+    return true;
+}
+
+std::unique_ptr<dtCrowd, NavWorld::CrowdDeleter> NavWorld::MakeCrowd(int capacity) const {
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    if (!crowd || !crowd->init(capacity, _settings.maxAgentRadius, _mesh.get())) return nullptr;
 
     // Velocity-sampling quality by NavAvoidance (Low, Medium, High), kept in avoidance slots 0..2.
     struct Quality {
@@ -132,16 +181,84 @@ bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> o
     dtQueryFilter* filter = crowd->getEditableFilter(0);
     filter->setIncludeFlags(kNavPolyWalkable);
     filter->setExcludeFlags(0);
+    return crowd;
+}
 
-    _mesh = std::move(built.mesh);
-    _query = std::move(query);
-    _crowd = std::move(crowd);
-
-    for (std::uint32_t i = 0; i < _agents.size(); ++i) {
-        if (_agents[i].alive) Place(i);
+// A full crowd is made again twice the size rather than turning an agent away. Each agent goes over whole:
+// crowd slots in the same order (so the same numbers, as the old crowd was full), its corridor, boundary,
+// neighbours, velocities, corners and move request; only a path search waiting in the old crowd's queue is
+// queued again. Walking on is then what it would have been in a crowd this size from the start.
+bool NavWorld::GrowCrowd() {
+    const int bound = _settings.crowdCapacity;
+    if (!_crowd || _crowdCapacity >= bound) return false;
+    const int capacity = std::min(bound, std::max(1, _crowdCapacity) * 2);
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd = MakeCrowd(capacity);
+    if (!crowd) {
+        Log::Error("nav: out of memory for a crowd of " + std::to_string(capacity) + "; it stays at " +
+                   std::to_string(_crowdCapacity));
+        return false;
     }
-    Log::Info("nav: mesh built with " + std::to_string(built.polygonCount) + " polygons; " +
-              std::to_string(_placedAgents) + " of " + std::to_string(_liveAgents) + " agents on it");
+    const int old = _crowd->getAgentCount();
+    std::vector<int> moved(static_cast<std::size_t>(old), -1);
+    for (int i = 0; i < old; ++i) {
+        const dtCrowdAgent* from = _crowd->getAgent(i);
+        if (!from->active) continue;
+        const int at = crowd->addAgent(from->npos, &from->params);
+        if (at < 0) return false;  // cannot happen: the new crowd is larger than the old one
+        moved[static_cast<std::size_t>(i)] = at;
+        dtCrowdAgent* to = crowd->getEditableAgent(at);
+        to->state = from->state;
+        to->partial = from->partial;
+        to->corridor.reset(from->corridor.getFirstPoly(), from->corridor.getPos());
+        if (from->corridor.getPathCount() > 0)
+            to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
+                                     from->corridor.getPathCount());
+        // Plain data (segments and polygons round the agent) without a copy operation of its own.
+        std::memcpy(static_cast<void*>(&to->boundary), static_cast<const void*>(&from->boundary),
+                    sizeof(dtLocalBoundary));
+        to->topologyOptTime = from->topologyOptTime;
+        std::memcpy(to->neis, from->neis, sizeof from->neis);
+        to->nneis = from->nneis;
+        to->desiredSpeed = from->desiredSpeed;
+        dtVcopy(to->npos, from->npos);
+        dtVcopy(to->disp, from->disp);
+        dtVcopy(to->dvel, from->dvel);
+        dtVcopy(to->nvel, from->nvel);
+        dtVcopy(to->vel, from->vel);
+        std::memcpy(to->cornerVerts, from->cornerVerts, sizeof from->cornerVerts);
+        std::memcpy(to->cornerFlags, from->cornerFlags, sizeof from->cornerFlags);
+        std::memcpy(to->cornerPolys, from->cornerPolys, sizeof from->cornerPolys);
+        to->ncorners = from->ncorners;
+        to->targetState = from->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH
+                              ? static_cast<unsigned char>(DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE)
+                              : from->targetState;
+        to->targetRef = from->targetRef;
+        dtVcopy(to->targetPos, from->targetPos);
+        to->targetPathqRef = DT_PATHQ_INVALID;
+        to->targetReplan = from->targetReplan;
+        to->targetReplanTime = from->targetReplanTime;
+    }
+    for (int i = 0; i < old; ++i) {
+        const int at = moved[static_cast<std::size_t>(i)];
+        if (at < 0) continue;
+        dtCrowdAgent* to = crowd->getEditableAgent(at);
+        int kept = 0;
+        for (int k = 0; k < to->nneis; ++k) {
+            const int idx = to->neis[k].idx;
+            if (idx < 0 || idx >= old || moved[static_cast<std::size_t>(idx)] < 0) continue;
+            to->neis[kept] = to->neis[k];
+            to->neis[kept++].idx = moved[static_cast<std::size_t>(idx)];
+        }
+        to->nneis = kept;
+    }
+    for (Agent& agent : _agents) {
+        if (agent.alive && agent.crowdIndex >= 0)
+            agent.crowdIndex = moved[static_cast<std::size_t>(agent.crowdIndex)];
+    }
+    _crowd = std::move(crowd);
+    Log::Info("nav: crowd grown from " + std::to_string(_crowdCapacity) + " to " + std::to_string(capacity) +
+              " agents");
+    _crowdCapacity = capacity;
     return true;
 }
 
@@ -159,6 +276,7 @@ void NavWorld::Unload() {
     _crowd.reset();
     _query.reset();
     _mesh.reset();
+    _meshFromCache = false;
 }
 
 // ---- agents
@@ -240,7 +358,7 @@ bool NavWorld::Place(std::uint32_t index) {
     };
     const std::string full = "the crowd is full (" + std::to_string(_settings.crowdCapacity) + " agents)";
     // Checked first: a full crowd would otherwise be searched end to end for a free slot.
-    if (_placedAgents >= _settings.crowdCapacity) return fail(full);
+    if (_placedAgents >= _crowdCapacity && !GrowCrowd()) return fail(full);
 
     std::uint32_t ref = 0;
     glm::vec3 onMesh;
@@ -559,6 +677,36 @@ glm::vec3 NavWorld::Velocity(NavAgentId id) const {
     const Agent* agent = Find(id, "Velocity");
     if (!agent || agent->crowdIndex < 0 || agent->stopped) return glm::vec3(0.0f);
     return ToVec(_crowd->getAgent(agent->crowdIndex)->vel);
+}
+
+void NavWorld::ReadMotion(std::span<const NavAgentId> ids, std::span<NavMotion> out) const {
+    const std::size_t count = std::min(ids.size(), out.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        // The agents' records and their crowd slots lie all over two large arrays: asking for the ones a
+        // few steps ahead (the record first, its crowd slot once the record is in) overlaps the waits.
+        if (i + 2 * kReadAhead < count && ids[i + 2 * kReadAhead].index < _agents.size())
+            Prefetch(&_agents[ids[i + 2 * kReadAhead].index]);
+        if (i + kReadAhead < count && _crowd) {
+            const NavAgentId ahead = ids[i + kReadAhead];
+            if (ahead.index < _agents.size() && _agents[ahead.index].crowdIndex >= 0) {
+                const dtCrowdAgent* crowdAgent = _crowd->getAgent(_agents[ahead.index].crowdIndex);
+                Prefetch(crowdAgent->npos);
+                Prefetch(crowdAgent->vel);
+            }
+        }
+        const Agent* agent = Find(ids[i], "ReadMotion");
+        NavMotion& motion = out[i];
+        if (!agent) {
+            motion = NavMotion{};
+        } else if (agent->crowdIndex < 0) {
+            motion.position = agent->position;
+            motion.velocity = glm::vec3(0.0f);
+        } else {
+            const dtCrowdAgent* crowdAgent = _crowd->getAgent(agent->crowdIndex);
+            motion.position = ToVec(crowdAgent->npos);
+            motion.velocity = agent->stopped ? glm::vec3(0.0f) : ToVec(crowdAgent->vel);
+        }
+    }
 }
 
 // ---- stepping

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavTypes.h"
 
 class dtCrowd;
@@ -16,6 +17,12 @@ class dtNavMeshQuery;
 struct dtCrowdAgentParams;
 
 namespace ff {
+
+// Where an agent is and how fast it goes, as the transform sync reads them for many agents at once.
+struct NavMotion {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+};
 
 // Log lines: an agent that cannot be put on the mesh (no ground near it, or the crowd is full) gets one
 // ff::Log::Error line, because it will not move until teleported or rebuilt onto ground; it is reported
@@ -25,7 +32,9 @@ namespace ff {
 // finite) gets an error line per call; a null id is ignored quietly so that "no agent" can be passed on.
 class NavWorld {
 public:
-    explicit NavWorld(NavSettings settings = {});
+    // With a mesh cache, a build whose whole input was built before (by this world or another one sharing
+    // the cache) takes that mesh instead of building it again.
+    explicit NavWorld(NavSettings settings = {}, NavMeshCache* meshes = nullptr);
     ~NavWorld();
     NavWorld(const NavWorld&) = delete;
     NavWorld& operator=(const NavWorld&) = delete;
@@ -37,6 +46,14 @@ public:
     // has no mesh: agents keep their ids and positions and stay put until a later build succeeds.
     bool Build(std::span<const NavBox> surfaces, std::span<const NavBox> obstacles);
     bool IsBuilt() const { return _crowd != nullptr; }
+    // Whether the mesh now walked on came out of the mesh cache rather than a build of this world's own.
+    bool MeshFromCache() const { return _meshFromCache; }
+
+    // Room in the crowd now. It starts at the settings' crowdInitialCapacity and doubles, up to
+    // crowdCapacity, when an agent is placed in a full crowd: the agents already walking move over with
+    // their paths, velocities and neighbourhoods, so growing changes nothing in how they walk. It is kept
+    // across rebuilds. 0 before the first successful build.
+    int CrowdCapacity() const { return _crowdCapacity; }
 
     // The agent is snapped to the mesh within the settings' snap box. When it cannot be (nothing near, the
     // crowd is full, no mesh yet) the id is still valid: the agent stays at `position` and is placed by a
@@ -77,6 +94,9 @@ public:
     // On the mesh surface for an agent on the mesh; the position it was given for one that is not.
     glm::vec3 Position(NavAgentId id) const;
     glm::vec3 Velocity(NavAgentId id) const;
+    // Position and Velocity of many agents in one pass: out[i] for ids[i] (out is as long as ids or longer).
+    // A null or removed id reads as no motion at the origin, a removed one with an error line as above.
+    void ReadMotion(std::span<const NavAgentId> ids, std::span<NavMotion> out) const;
 
     // The mesh point nearest `point` within the snap box, if there is one.
     std::optional<glm::vec3> NearestPoint(glm::vec3 point) const;
@@ -125,6 +145,10 @@ private:
     Agent* Find(NavAgentId id, const char* operation);
     const Agent* Find(NavAgentId id, const char* operation) const;
     void Unload();
+    // A crowd of this capacity on the current mesh, set up as every crowd of this world is; null when out
+    // of memory.
+    std::unique_ptr<dtCrowd, CrowdDeleter> MakeCrowd(int capacity) const;
+    bool GrowCrowd();
     bool Place(std::uint32_t index);
     void TakeOffMesh(Agent& agent);
     void PlanPath(std::uint32_t index);
@@ -137,7 +161,10 @@ private:
     dtCrowdAgentParams CrowdParams(const NavAgentParams& params) const;
 
     NavSettings _settings;
-    NavMeshPtr _mesh;
+    NavMeshCache* _meshes = nullptr;
+    SharedNavMesh _mesh;
+    bool _meshFromCache = false;
+    int _crowdCapacity = 0;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
     std::vector<Agent> _agents;

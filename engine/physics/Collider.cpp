@@ -1,11 +1,13 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SlotList.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace ff {
 namespace {
@@ -15,20 +17,61 @@ Handle Unpack(uint64_t v) { return Handle{static_cast<uint32_t>(v >> 32), static
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+// The one place a collider's world shape is worked out: the sweep and WorldShape agree to the bit.
+inline void SphereState(const SphereCollider& c, const Transform& t, BodyState& out) {
+    out.center = t.TransformPoint(c.center);
+    out.radius = c.radius * MaxAbs(t.lossyScale());
+    out.isBox = false;
+}
+
+inline void BoxState(const BoxCollider& c, const Transform& t, BodyState& out) {
+    const Vec3 s = glm::abs(t.lossyScale());
+    out.center = t.TransformPoint(c.center);
+    out.halfExtents = glm::abs(c.size) * 0.5f * s;
+    out.rotation = t.rotation();
+    out.isBox = true;
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool SameBits(Vec3 a, Vec3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameInput(const BodyState& a, const BodyState& b) {
+    return a.isBox == b.isBox && a.layer == b.layer && SameBits(a.center, b.center) &&
+           SameBits(a.radius, b.radius) && SameBits(a.halfExtents, b.halfExtents) &&
+           SameBits(a.rotation.w, b.rotation.w) &&
+           SameBits(Vec3(a.rotation.x, a.rotation.y, a.rotation.z),
+                    Vec3(b.rotation.x, b.rotation.y, b.rotation.z));
+}
+
+// The sweep reads each collider and its object once, in memory they were allocated in one by one:
+// asking for the next few ahead lets those reads overlap instead of waiting on each in turn.
+constexpr size_t kPrefetchAhead = 8;
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 }  // namespace
 
 void Collider::OnEnable() { PhysicsSystem::Get().Register(*this); }
 void Collider::OnDisable() { PhysicsSystem::Get().Unregister(*this); }
 
 Shape SphereCollider::WorldShape() const {
-    const Transform& t = transform();
-    return Sphere{t.TransformPoint(center), radius * MaxAbs(t.lossyScale())};
+    BodyState state;
+    SphereState(*this, transform(), state);
+    return Sphere{state.center, state.radius};
 }
 
 Shape BoxCollider::WorldShape() const {
-    const Transform& t = transform();
-    Vec3 s = glm::abs(t.lossyScale());
-    return Box{t.TransformPoint(center), glm::abs(size) * 0.5f * s, t.rotation()};
+    BodyState state;
+    BoxState(*this, transform(), state);
+    return Box{state.center, state.halfExtents, state.rotation};
 }
 
 PhysicsSystem& PhysicsSystem::Get() {
@@ -44,35 +87,91 @@ void PhysicsSystem::OnSceneChanged(Scene& scene) {
     _world.SetCellSize(settings.contactCellSize);
 }
 
-void PhysicsSystem::Register(Collider& c) {
-    if (c._slot >= 0) return;
+bool PhysicsSystem::Place(Collider& c) {
     BodyDesc desc;
     desc.shape = c.WorldShape();
     desc.layer = c.gameObject().layer();
     desc.trigger = c.isTrigger;
     desc.userValue = Pack(c.GetHandle());
     c._body = _world.AddBody(desc);
-    c._slot = static_cast<int32_t>(_colliders.size());
-    _colliders.push_back(&c);
+    if (c._body.IsNull()) return false;
+    if (c._body.index >= _colliders.size()) _colliders.resize(c._body.index + 1);
+    _colliders[c._body.index] = {&c, &c.transform(), &c.gameObject()};
+    return true;
+}
+
+BodyState PhysicsSystem::StateOf(const Collider& c) {
+    BodyState state;
+    if (c._isBox)
+        BoxState(static_cast<const BoxCollider&>(c), c.transform(), state);
+    else
+        SphereState(static_cast<const SphereCollider&>(c), c.transform(), state);
+    state.layer = c.gameObject().layer();
+    return state;
+}
+
+void PhysicsSystem::Register(Collider& c) {
+    if (c._registered) return;
+    c._registered = true;
+    ++_count;
+    if (!Place(c)) _waiting.push_back({&c, StateOf(c)});
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
-    if (c._slot < 0) return;
-    _world.RemoveBody(c._body);
-    _colliders[static_cast<size_t>(c._slot)] = nullptr;
-    ++_holes;
-    c._slot = -1;
+    if (!c._registered) return;
+    c._registered = false;
+    --_count;
+    if (!c._body.IsNull()) {
+        _world.RemoveBody(c._body);
+        _colliders[c._body.index] = ColliderSlot{};
+    } else {
+        _waiting.erase(std::remove_if(_waiting.begin(), _waiting.end(),
+                                      [&](const Waiting& w) { return w.collider == &c; }),
+                       _waiting.end());
+    }
     c._body = BodyId{};
 }
 
 void PhysicsSystem::Step(float) {
-    CompactSlots(_colliders, _holes, &Collider::_slot);
-    for (Collider* c : _colliders) {
-        if (!c) continue;
-        _world.SetShape(c->_body, c->WorldShape());
-        if (_world.Layer(c->_body) != c->gameObject().layer()) _world.SetLayer(c->_body, c->gameObject().layer());
-        if (_world.IsTrigger(c->_body) != c->isTrigger) _world.SetTrigger(c->_body, c->isTrigger);
+    for (size_t i = 0; i < _waiting.size();) {
+        Waiting& w = _waiting[i];
+        BodyState now = StateOf(*w.collider);
+        if (SameInput(now, w.tried) || !Place(*w.collider)) {
+            w.tried = now;
+            ++i;
+            continue;
+        }
+        _waiting[i] = _waiting.back();
+        _waiting.pop_back();
     }
+    const size_t count = _colliders.size();
+    _states.resize(count);
+    size_t taken = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const ColliderSlot& ahead = _colliders[i + kPrefetchAhead];
+            if (ahead.collider) {
+                Prefetch(ahead.collider);
+                Prefetch(ahead.transform);
+                // The object's layer lies a little past its transform (a hint only: a wrong guess costs
+                // nothing but the hint).
+                Prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(ahead.transform) +
+                                                       sizeof(Transform) + 32));
+            }
+        }
+        const ColliderSlot& slot = _colliders[i];
+        if (!slot.collider) continue;
+        const Collider& c = *slot.collider;
+        BodyState& state = _states[taken++];
+        state.id = c._body;
+        if (c._isBox)
+            BoxState(static_cast<const BoxCollider&>(c), *slot.transform, state);
+        else
+            SphereState(static_cast<const SphereCollider&>(c), *slot.transform, state);
+        state.layer = slot.object->layer();
+        state.trigger = c.isTrigger;
+    }
+    _world.SetBodies(std::span<const BodyState>(_states.data(), taken));
     _world.Step([this](BodyId a, BodyId b, bool isTrigger) { Dispatch(a, b, isTrigger); });
 }
 

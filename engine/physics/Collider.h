@@ -22,6 +22,7 @@ public:
     BodyId body() const { return _body; }
 
 protected:
+    explicit Collider(bool isBox) : _isBox(isBox) {}
     template <class V>
     void ColliderFields(V& v) {
         v("isTrigger", isTrigger);
@@ -31,12 +32,15 @@ protected:
 private:
     friend class PhysicsSystem;
     BodyId _body;
-    int32_t _slot = -1;
+    bool _registered = false;
+    // Which of the two the contact sweep reads, without a virtual call per collider and step.
+    const bool _isBox;
 };
 
 class SphereCollider : public Collider {
     FF_COMPONENT(SphereCollider)
 public:
+    SphereCollider() : Collider(false) {}
     float radius = 0.5f;
     template <class V>
     void Fields(V& v) {
@@ -49,6 +53,7 @@ public:
 class BoxCollider : public Collider {
     FF_COMPONENT(BoxCollider)
 public:
+    BoxCollider() : Collider(true) {}
     Vec3 size{1.0f};
     template <class V>
     void Fields(V& v) {
@@ -76,6 +81,9 @@ public:
 // OnTriggerEnter (either collider a trigger) or OnCollisionEnter on every component of both objects,
 // first object first, one pair at a time. A collider switched off, or an object deactivated or
 // destroyed, by a handler takes part in no later pair of the same step.
+// The enabled colliders are kept in one list beside their objects' transforms, in the order of their
+// bodies in the contact world; each step one sweep over it reads every collider's world shape, layer and
+// trigger flag into a dense array of body states that the contact world takes in one pass.
 class PhysicsSystem : public EngineSystem {
 public:
     static PhysicsSystem& Get();  // adds itself to the engine when needed
@@ -86,16 +94,38 @@ public:
     ContactWorld& world() { return _world; }
     void Register(Collider& c);
     void Unregister(Collider& c);
-    size_t ColliderCount() const { return _colliders.size() - _holes; }
+    size_t ColliderCount() const { return _count; }
 
 private:
+    // An enabled collider as the sweep reads it, at its body's index in the contact world (so that the
+    // world's bodies are written in the order they lie in memory); null where the index holds no body of
+    // ours. The order is of no account otherwise: shapes are all taken before any pair is looked for, and
+    // pairs go by the bodies' creation.
+    struct ColliderSlot {
+        Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        const GameObject* object = nullptr;
+    };
+
+    // A collider switched on where its shape could not be taken (not finite, a layer past 31): it gets its
+    // body once the shape can be taken. It is tried again only when its shape or layer changed, so that
+    // it costs one error line per change instead of one every step.
+    struct Waiting {
+        Collider* collider;
+        BodyState tried;
+    };
+
     PhysicsSystem() = default;
     void Dispatch(BodyId a, BodyId b, bool isTrigger);
+    // Gives the collider its body and its slot; false when its shape cannot be taken.
+    bool Place(Collider& c);
+    static BodyState StateOf(const Collider& c);
 
     ContactWorld _world;
-    std::vector<Collider*> _colliders;
-    size_t _holes = 0;
-    bool _attached = false;
+    std::vector<ColliderSlot> _colliders;
+    std::vector<Waiting> _waiting;
+    size_t _count = 0;
+    std::vector<BodyState> _states;  // refilled every step
 };
 
 void RegisterPhysicsComponents();

@@ -74,7 +74,7 @@ bool SamePair(const auto& l, const auto& r) {
 }
 
 std::string Describe(BodyId id) {
-    if (!id.IsValid()) {
+    if (id.IsNull()) {
         return "an id that names no body";
     }
     return "body " + std::to_string(id.index) + "#" + std::to_string(id.generation) +
@@ -139,29 +139,35 @@ bool ContactWorld::Contains(BodyId id) const {
            _bodies[id.index].generation == id.generation;
 }
 
-bool ContactWorld::StoreShape(Body& body, const Shape& shape, const char* operation) {
-    if (const auto* sphere = std::get_if<Sphere>(&shape)) {
-        if (!Finite(sphere->center)) {
-            Reject(operation, "sphere center is not finite");
-            return false;
-        }
-        if (!Size(sphere->radius)) {
-            Reject(operation, "sphere radius " + Num(sphere->radius) + " is not a finite size of 0 or more");
-            return false;
-        }
-        const glm::vec3 reach(sphere->radius);
-        if (!BoundsFinite(sphere->center, reach)) {
-            Reject(operation, "sphere is too large");
-            return false;
-        }
+bool ContactWorld::StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation) {
+    if (!Finite(center)) {
+        Reject(operation, "sphere center is not finite");
+        return false;
+    }
+    if (!Size(radius)) {
+        Reject(operation, "sphere radius " + Num(radius) + " is not a finite size of 0 or more");
+        return false;
+    }
+    const glm::vec3 reach(radius);
+    if (!BoundsFinite(center, reach)) {
+        Reject(operation, "sphere is too large");
+        return false;
+    }
+    if (body.isBox) {
         body.isBox = false;
         body.box = OrientedBox{};
-        body.box.center = sphere->center;
-        body.box.halfExtents = glm::vec3(0.0f);
         body.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        body.radius = sphere->radius;
-        body.reach = reach;
-        return true;
+    }
+    body.box.center = center;
+    body.box.halfExtents = glm::vec3(0.0f);
+    body.radius = radius;
+    body.reach = reach;
+    return true;
+}
+
+bool ContactWorld::StoreShape(Body& body, const Shape& shape, const char* operation) {
+    if (const auto* sphere = std::get_if<Sphere>(&shape)) {
+        return StoreSphere(body, sphere->center, sphere->radius, operation);
     }
     const Box& box = std::get<Box>(shape);
     if (!Finite(box.center)) {
@@ -317,6 +323,32 @@ bool ContactWorld::SetUserValue(BodyId id, std::uint64_t userValue) {
         body->userValue = userValue;
     }
     return body != nullptr;
+}
+
+std::size_t ContactWorld::SetBodies(std::span<const BodyState> states) {
+    std::size_t refused = 0;
+    for (const BodyState& state : states) {
+        Body* body = Find(state.id, "SetShape");
+        if (!body) {
+            ++refused;
+            continue;
+        }
+        bool ok = state.isBox
+                      ? StoreShape(*body, Box{state.center, state.halfExtents, state.rotation}, "SetShape")
+                      : StoreSphere(*body, state.center, state.radius, "SetShape");
+        if (body->layer != state.layer) {
+            if (LayerMatrix::ValidLayer(state.layer)) {
+                body->layer = static_cast<std::uint8_t>(state.layer);
+            } else {
+                Log::Error("contacts: SetLayer rejected: layer " + std::to_string(state.layer) +
+                           " is outside 0-31");
+                ok = false;
+            }
+        }
+        body->trigger = state.trigger;
+        refused += ok ? 0 : 1;
+    }
+    return refused;
 }
 
 Shape ContactWorld::GetShape(BodyId id) const {

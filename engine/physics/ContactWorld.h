@@ -5,24 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "engine/core/Id.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/Overlap.h"
 #include "engine/physics/Shapes.h"
 
 namespace ff {
 
-// A generation-checked handle: it stops naming anything once its body is removed, even after the
-// body's slot is reused.
-struct BodyId {
-    std::uint32_t index = 0xFFFFFFFFu;
-    std::uint32_t generation = 0;
-
-    // Whether the id was ever issued; ContactWorld::Contains says whether the body still exists.
-    bool IsValid() const { return generation != 0; }
-    friend bool operator==(const BodyId&, const BodyId&) = default;
-};
+// It stops naming anything once its body is removed, even after the body's slot is reused. A null id
+// was never issued; ContactWorld::Contains says whether the body of an issued one still exists.
+using BodyId = Id<struct BodyTag>;
 
 struct BodyDesc {
     Shape shape = Sphere{};
@@ -30,6 +25,19 @@ struct BodyDesc {
     bool trigger = false;
     bool enabled = true;
     std::uint64_t userValue = 0;
+};
+
+// What a sweep over many bodies hands over for each at once: its shape (a sphere's center and radius, or a
+// box's center, half extents and rotation), layer and trigger flag.
+struct BodyState {
+    BodyId id;
+    glm::vec3 center{0.0f};
+    glm::vec3 halfExtents{0.0f};                 // a box's
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // a box's; need not be normalised
+    float radius = 0.0f;                         // a sphere's
+    int layer = 0;
+    bool isBox = false;
+    bool trigger = false;
 };
 
 // Called once per new pair; `a` is always the body created first.
@@ -64,6 +72,10 @@ public:
     bool SetTrigger(BodyId id, bool trigger);
     bool SetLayer(BodyId id, int layer);
     bool SetUserValue(BodyId id, std::uint64_t userValue);
+    // SetShape, SetLayer (when the layer differs) and SetTrigger for every state, in one pass over the
+    // bodies and with the same error lines; a refused shape or layer leaves that part of the body as it
+    // was. Returns how many states were refused in part or whole.
+    std::size_t SetBodies(std::span<const BodyState> states);
 
     // Readers of a removed id log an error and return a neutral value.
     Shape GetShape(BodyId id) const;
@@ -169,6 +181,7 @@ private:
     Body* Find(BodyId id, const char* operation);
     const Body* Find(BodyId id, const char* operation) const;
     static bool StoreShape(Body& body, const Shape& shape, const char* operation);
+    static bool StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation);
     static bool MoveTo(Body& body, const glm::vec3& center, const char* operation);
 
     void GatherActive();

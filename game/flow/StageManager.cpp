@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/prefs/Prefs.h"
 #include "game/castles/CastleScript.h"
 #include "game/economy/SaveKeys.h"
@@ -50,6 +51,18 @@ void StageManager::StartLevel() {
     }
     int layout = ValidLayoutIndex(currentLevel % 5, "LevelCount");
     if (layout >= 0 && allLevels[static_cast<size_t>(layout)]) allLevels[static_cast<size_t>(layout)]->SetActive(true);
+    PrebuildStageMeshes();
+}
+
+void StageManager::PrebuildStageMeshes() {
+    LevelInfo* level = CurrentLevel();
+    if (!level) return;
+    std::vector<ff::GameObject*> gone;
+    for (StageInfo& stage : level->stageInfo) {
+        if (!stage.stageObstacles) continue;
+        gone.push_back(stage.stageObstacles.Get());
+        ff::NavSystem::Get().PrebuildMesh(gone);
+    }
 }
 
 LevelInfo* StageManager::CurrentLevel() {

@@ -54,6 +54,9 @@ public:
 
 private:
     void SetFortLabel(const StageInfo& stage, int k);
+    // A stage's obstacles go when it is cleared, the earlier stages' already gone: the navigation meshes of
+    // what is left then are built while the level loads, so that no frame of play builds one.
+    void PrebuildStageMeshes();
 };
 
 }  // namespace fortfall

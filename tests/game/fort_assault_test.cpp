@@ -97,6 +97,26 @@ TEST_F(FortAssaultTest, StageClearCarriesTheCannonOnAndPlaysAgainAboutFourSecond
     EXPECT_GT(enemyManager->wavesSent, waves);
 }
 
+TEST_F(FortAssaultTest, AStageClearTakesTheNavigationMeshBuiltWhenTheLevelStarted) {
+    ff::GameObject* barricade = Make("Barricade", &obstacles->transform());
+    barricade->transform().SetPosition(ff::Vec3(5, 0, 20));
+    barricade->AddComponent<ff::NavObstacle>()->size = ff::Vec3(2, 2, 1);
+    Stage(0).fortPower = {1, 1};
+    Stage(0).isCleared = {true, false};
+    Frame();
+    ff::NavSystem& nav = ff::NavSystem::Get();
+    const int built = nav.meshCache().builds();
+    const int switches = nav.builds();
+    AgentAt(AtFort(1), 1);
+    ASSERT_GT(
+        FramesUntil([&] { return gameManager->gameState == GameState::PLAYING && !obstacles->activeSelf(); },
+                    400),
+        0);
+    EXPECT_EQ(nav.builds(), switches + 1) << "the mesh changed with the obstacles";
+    EXPECT_TRUE(nav.world().MeshFromCache());
+    EXPECT_EQ(nav.meshCache().builds(), built) << "and was not built during play";
+}
+
 TEST_F(FortAssaultTest, TwoFortsFallingWithinASecondAdvanceTheStageOnce) {
     Stage(0).fortPower = {1, 1};
     Stage(1).enemyAmount = {0, 0};

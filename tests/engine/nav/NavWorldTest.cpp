@@ -186,6 +186,38 @@ TEST(NavWorld, WritingThePositionBackEveryFrameDoesNotDisturbTheWalk) {
     EXPECT_NEAR(world.Position(synced).z, 20, 0.1f);
 }
 
+TEST(NavWorld, ReadMotionReadsWhatPositionAndVelocityRead) {
+    NavWorld world;
+    const NavBox field = Field();
+    ASSERT_TRUE(world.Build({&field, 1}, {}));
+    const NavAgentId walking = world.AddAgent({-3, 0, -20});
+    const NavAgentId stopped = world.AddAgent({3, 0, -20});
+    const NavAgentId off = world.AddAgent({40, 0, 0});
+    const NavAgentId removed = world.AddAgent({0, 0, 0});
+    world.RemoveAgent(removed);
+    world.SetDestination(walking, {-3, 0, 20});
+    world.SetDestination(stopped, {3, 0, 20});
+    for (int i = 0; i < 30; ++i) world.Update(kDt);
+    world.SetStopped(stopped, true);
+
+    const NavAgentId ids[] = {walking, stopped, off, NavAgentId{}, removed};
+    std::vector<NavMotion> motion(5, NavMotion{glm::vec3(7.0f), glm::vec3(7.0f)});
+    LogCapture log;
+    world.ReadMotion(ids, motion);
+    EXPECT_EQ(log.Errors().size(), 1u) << "the removed id, as Position would report it";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(motion[i].position, world.Position(ids[i])) << i;
+        EXPECT_EQ(motion[i].velocity, world.Velocity(ids[i])) << i;
+    }
+    EXPECT_GT(motion[0].velocity.z, 1.0f);
+    EXPECT_EQ(motion[1].velocity, glm::vec3(0.0f));
+    EXPECT_EQ(motion[2].position, glm::vec3(40, 0, 0));
+    for (int i = 3; i < 5; ++i) {
+        EXPECT_EQ(motion[i].position, glm::vec3(0.0f)) << i;
+        EXPECT_EQ(motion[i].velocity, glm::vec3(0.0f)) << i;
+    }
+}
+
 // ---- rebuilding
 
 TEST(NavWorld, RebuildWithoutTheWallLetsBlockedAgentsThroughAndKeepsTheirState) {
@@ -237,6 +269,152 @@ TEST(NavWorld, RebuildWithoutTheWallLetsBlockedAgentsThroughAndKeepsTheirState) 
     }
     EXPECT_LT(Horizontal(world.Position(waiting), {3, 0, 5}), 0.2f);
     EXPECT_LE(fastest, 2.0f + 1e-3f) << "kept its own speed";
+}
+
+// A switch to a mesh from the cache keeps the agents as a rebuild does: ids, positions, parameters, stopped
+// flags and destinations; the old mesh stays usable for the next switch back.
+TEST(NavWorld, AMeshFromTheCacheKeepsEveryAgentAsARebuildDoes) {
+    NavMeshCache meshes;
+    const NavBox field = Field();
+    const NavBox wall{{0, 1, 0}, {7, 1, 0.5f}, 0};
+    // Another world (an earlier scene, or a load-time warm-up) built both meshes.
+    {
+        NavWorld earlier({}, &meshes);
+        ASSERT_TRUE(earlier.Build({&field, 1}, {&wall, 1}));
+        ASSERT_TRUE(earlier.Build({&field, 1}, {}));
+    }
+    ASSERT_EQ(meshes.builds(), 2);
+
+    NavWorld world({}, &meshes);
+    ASSERT_TRUE(world.Build({&field, 1}, {&wall, 1}));
+    EXPECT_TRUE(world.MeshFromCache());
+    const NavAgentId walker = world.AddAgent({0, 0, -10});
+    NavAgentParams slow;
+    slow.maxSpeed = 2.0f;
+    const NavAgentId waiting = world.AddAgent({3, 0, -5}, slow);
+    world.SetStopped(waiting, true);
+    world.SetDestination(waiting, {3, 0, 5});
+    const glm::vec3 target(0, 0, 10);
+    world.SetDestination(walker, target);
+    for (int i = 0; i < 60 * 4; ++i) world.Update(kDt);
+    EXPECT_EQ(world.PathState(walker), NavPathState::Partial);
+    const glm::vec3 walkerBefore = world.Position(walker);
+    const glm::vec3 waitingBefore = world.Position(waiting);
+
+    LogCapture log;
+    ASSERT_TRUE(world.Build({&field, 1}, {}));
+    EXPECT_EQ(meshes.builds(), 2) << "nothing built for the switch";
+    EXPECT_TRUE(world.MeshFromCache());
+    EXPECT_EQ(CountLines(log, "kept from an earlier build"), 1);
+    ASSERT_TRUE(world.Contains(walker));
+    ASSERT_TRUE(world.Contains(waiting));
+    EXPECT_LT(glm::distance(world.Position(walker), walkerBefore), 0.05f);
+    EXPECT_EQ(world.Position(waiting), waitingBefore);
+    EXPECT_TRUE(world.IsStopped(waiting));
+    EXPECT_FLOAT_EQ(world.Speed(waiting), 2.0f);
+    EXPECT_TRUE(world.HasDestination(waiting));
+    EXPECT_GT(WalkUntilNear(world, walker, target, 60 * 6), 0) << "the destination set before holds";
+    EXPECT_EQ(world.PathState(walker), NavPathState::Complete);
+    EXPECT_EQ(world.Position(waiting), waitingBefore);
+
+    // And back: the wall's mesh was never given up.
+    ASSERT_TRUE(world.Build({&field, 1}, {&wall, 1}));
+    EXPECT_EQ(meshes.builds(), 2);
+    world.SetStopped(waiting, false);
+    EXPECT_GT(WalkUntilNear(world, waiting, {3, 0, -0.8f}, 60 * 8, 0.5f), 0) << "walks up to the wall again";
+}
+
+// ---- growing the crowd
+
+TEST(NavWorld, AFullCrowdGrowsUpToItsBoundAndKeepsEveryAgentAndItsDestination) {
+    LogCapture log;
+    NavSettings settings;
+    settings.crowdInitialCapacity = 4;
+    settings.crowdCapacity = 24;
+    NavWorld world(settings);
+    const NavBox field = Field();
+    ASSERT_TRUE(world.Build({&field, 1}, {}));
+    EXPECT_EQ(world.CrowdCapacity(), 4);
+
+    std::vector<NavAgentId> ids;
+    std::vector<glm::vec3> targets;
+    for (int i = 0; i < 24; ++i) {
+        const float x = -5.0f + 0.5f * static_cast<float>(i % 12);
+        const float z = -20.0f - 1.0f * static_cast<float>(i / 12);
+        ids.push_back(world.AddAgent({x, 0, z}));
+        targets.push_back({x, 0, 20.0f - 1.0f * static_cast<float>(i / 12)});
+        world.SetDestination(ids.back(), targets.back());
+        if (i == 2) world.SetStopped(ids.back(), true);
+        // Agents already walking when the crowd grows.
+        for (int step = 0; step < 3; ++step) world.Update(kDt);
+    }
+    EXPECT_EQ(world.CrowdCapacity(), 24) << "4, 8, 16, then the bound";
+    EXPECT_EQ(world.PlacedAgentCount(), 24) << "none refused below the bound";
+    EXPECT_EQ(CountLines(log, "crowd grown"), 3);
+    EXPECT_EQ(CountLines(log, "crowd is full"), 0);
+
+    const NavAgentId extra = world.AddAgent({5, 0, 0});
+    EXPECT_FALSE(world.IsOnMesh(extra));
+    EXPECT_EQ(CountLines(log, "crowd is full (24 agents)"), 1) << "the bound still holds";
+    world.RemoveAgent(extra);
+
+    // Growing and rebuilding happen outside the crowd's own update, and its clock knows nothing of them.
+    EXPECT_GT(world.crowdUpdateSeconds(), 0.0);
+    const double crowdClock = world.crowdUpdateSeconds();
+    NavSettings small = settings;
+    small.crowdInitialCapacity = 1;
+    NavWorld other(small);
+    ASSERT_TRUE(other.Build({&field, 1}, {}));
+    for (int i = 0; i < 3; ++i) other.AddAgent({-4.0f + 2.0f * static_cast<float>(i), 0, 0});
+    EXPECT_EQ(other.CrowdCapacity(), 4);
+    EXPECT_EQ(other.crowdUpdateSeconds(), 0.0);
+    ASSERT_TRUE(world.Build({&field, 1}, {}));
+    EXPECT_EQ(world.CrowdCapacity(), 24) << "a rebuild keeps the room grown to";
+    EXPECT_EQ(world.crowdUpdateSeconds(), crowdClock);
+
+    const glm::vec3 held = world.Position(ids[2]);
+    for (int step = 0; step < 60 * 14; ++step) world.Update(kDt);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(world.Contains(ids[i]));
+        if (i == 2) {
+            EXPECT_EQ(world.Position(ids[i]), held) << "still stopped";
+            EXPECT_TRUE(world.HasDestination(ids[i]));
+        } else {
+            EXPECT_LT(Horizontal(world.Position(ids[i]), targets[i]), 0.3f) << "agent " << i;
+        }
+    }
+}
+
+TEST(NavWorld, GrowingChangesNothingInHowTheCrowdWalks) {
+    // The same agents added the same way to a crowd that starts at its full size and to one that grows to
+    // it while they walk: once both are the same size they move alike, to the bit.
+    auto run = [](int initial) {
+        NavSettings settings;
+        settings.crowdInitialCapacity = initial;
+        settings.crowdCapacity = 32;
+        NavWorld world(settings);
+        const NavBox field = Field();
+        const NavBox block{{0, 1, 0}, {2, 1, 1}, 0.3f};
+        EXPECT_TRUE(world.Build({&field, 1}, {&block, 1}));
+        std::vector<NavAgentId> ids;
+        for (int i = 0; i < 32; ++i) {
+            const float x = -4.0f + 0.6f * static_cast<float>(i % 8);
+            ids.push_back(world.AddAgent({x, 0, -15.0f - 0.7f * static_cast<float>(i / 8)}));
+            world.SetDestination(ids.back(), {-x, 0, 15});
+            world.Update(kDt);
+        }
+        for (int step = 0; step < 240; ++step) world.Update(kDt);
+        std::vector<glm::vec3> where;
+        for (NavAgentId id : ids) {
+            where.push_back(world.Position(id));
+            where.push_back(world.Velocity(id));
+        }
+        return where;
+    };
+    const std::vector<glm::vec3> grown = run(2);
+    const std::vector<glm::vec3> fullSize = run(32);
+    ASSERT_EQ(grown.size(), fullSize.size());
+    for (size_t i = 0; i < grown.size(); ++i) EXPECT_EQ(grown[i], fullSize[i]) << "value " << i;
 }
 
 // ---- many agents

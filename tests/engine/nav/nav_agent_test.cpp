@@ -23,8 +23,8 @@ protected:
         a->speed = 5.0f;
         return a;
     }
-    GameObject* Wall(Vec3 at, Vec3 size) {
-        GameObject* go = scene->CreateGameObject("Wall");
+    GameObject* Wall(Vec3 at, Vec3 size, Transform* parent = nullptr) {
+        GameObject* go = scene->CreateGameObject("Wall", parent);
         go->transform().SetPosition(at);
         go->AddComponent<NavObstacle>()->size = size;
         return go;
@@ -72,6 +72,49 @@ TEST_F(NavAgentTest, SwitchingAnObstacleOffRebuildsTheMeshAndOpensTheWay) {
     wall->SetActive(false);
     Frames(300);
     EXPECT_LT(Flat(a->transform().position(), Vec3(0, 0, 20)), 0.5f);
+}
+
+TEST_F(NavAgentTest, ObstaclesSwitchedOffTakeTheMeshBuiltAheadAndKeepEveryAgent) {
+    // Two stages' walls, each closing the lane, taken away one after the other.
+    GameObject* first = scene->CreateGameObject("FirstStage");
+    GameObject* second = scene->CreateGameObject("SecondStage");
+    Wall(Vec3(0, 0.5f, 10), Vec3(14, 1, 1), &first->transform());
+    Wall(Vec3(0, 0.5f, 20), Vec3(14, 1, 1), &second->transform());
+    NavAgent* walker = Agent(Vec3(0, 0, 2));
+    walker->SetDestination(Vec3(0, 0, 30));
+    NavAgent* waiting = Agent(Vec3(3, 0, 4));
+    waiting->SetDestination(Vec3(3, 0, 30));
+    waiting->isStopped = true;
+    NavSystem& nav = NavSystem::Get();
+    Frames(1);
+    GameObject* firstGone[] = {first};
+    GameObject* bothGone[] = {first, second};
+    ASSERT_TRUE(nav.PrebuildMesh(firstGone));
+    ASSERT_TRUE(nav.PrebuildMesh(bothGone));
+    Frames(240);
+    EXPECT_LT(walker->transform().position().z, 10.0f);
+    const int built = nav.meshCache().builds();
+    const int switches = nav.builds();
+
+    for (GameObject* stage : {first, second}) {
+        const Vec3 walkerAt = walker->transform().position();
+        const Vec3 waitingAt = waiting->transform().position();
+        stage->SetActive(false);
+        Frames(1);
+        EXPECT_EQ(nav.meshCache().builds(), built) << "no mesh built in the frame of the switch";
+        EXPECT_TRUE(nav.world().MeshFromCache());
+        EXPECT_EQ(nav.world().AgentCount(), 2);
+        EXPECT_EQ(nav.world().PlacedAgentCount(), 2);
+        EXPECT_LT(Flat(walker->transform().position(), walkerAt), 0.2f) << "walks on from where it stood";
+        EXPECT_LT(Flat(waiting->transform().position(), waitingAt), 0.01f) << "still stopped";
+        EXPECT_EQ(waiting->destination(), Vec3(3, 0, 30));
+        Frames(240);
+    }
+    EXPECT_EQ(nav.builds(), switches + 2);
+    EXPECT_LT(Flat(walker->transform().position(), Vec3(0, 0, 30)), 0.5f);
+    waiting->isStopped = false;
+    Frames(420);
+    EXPECT_LT(Flat(waiting->transform().position(), Vec3(3, 0, 30)), 0.5f);
 }
 
 TEST_F(NavAgentTest, AgentSwitchedOnLaterTakesTheDestinationSetWhileOff) {

@@ -315,7 +315,7 @@ TEST_F(ContactWorldTest, RejectsBadBodiesWithOneErrorEach) {
     for (const Case& c : cases) {
         LogCapture log;
         const BodyId id = world.AddBody(c.desc);
-        EXPECT_FALSE(id.IsValid()) << c.reason;
+        EXPECT_TRUE(id.IsNull()) << c.reason;
         EXPECT_FALSE(world.Contains(id));
         ASSERT_EQ(log.Errors().size(), 1u) << c.reason;
         EXPECT_NE(log.Errors()[0].find(c.reason), std::string::npos) << log.Errors()[0];
@@ -341,6 +341,58 @@ TEST_F(ContactWorldTest, BadChangesKeepTheBody) {
 
     world.SetPosition(b, {0.5f, 0, 0});
     EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+}
+
+// The sweep's batch setter does what SetShape, SetLayer and SetTrigger do one by one, refusals included.
+TEST_F(ContactWorldTest, SetBodiesActsAsTheSingleSettersDo) {
+    const BodyId ball = AddSphere({0, 0, 0});
+    const BodyId crate = AddBox({5, 0, 0}, {0.5f, 0.5f, 0.5f});
+    const BodyId gone = AddSphere({9, 0, 0});
+    const BodyId kept = AddSphere({12, 0, 0});
+    world.RemoveBody(gone);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    std::vector<BodyState> states(5);
+    states[0].id = ball;  // moved, grown, put on layer 3 and made a trigger
+    states[0].center = {1, 0, 0};
+    states[0].radius = 0.75f;
+    states[0].layer = 3;
+    states[0].trigger = true;
+    states[1].id = crate;  // a box turned a quarter about y, and a layer past 31
+    states[1].isBox = true;
+    states[1].center = {5, 1, 0};
+    states[1].halfExtents = {1, 0.5f, 0.25f};
+    states[1].rotation = glm::quat(2, 0, 2, 0);
+    states[1].layer = 40;
+    states[2].id = gone;
+    states[3].id = kept;  // a shape that cannot be taken; the trigger flag still is
+    states[3].center = {nan, 0, 0};
+    states[3].radius = 0.5f;
+    states[3].trigger = true;
+    states[4].id = BodyId{};
+
+    LogCapture log;
+    EXPECT_EQ(world.SetBodies(states), 4u);
+    EXPECT_EQ(log.Errors().size(), 4u);
+    const Sphere ballShape = std::get<Sphere>(world.GetShape(ball));
+    EXPECT_EQ(ballShape.center, glm::vec3(1, 0, 0));
+    EXPECT_EQ(ballShape.radius, 0.75f);
+    EXPECT_EQ(world.Layer(ball), 3);
+    EXPECT_TRUE(world.IsTrigger(ball));
+    const Box crateShape = std::get<Box>(world.GetShape(crate));
+    EXPECT_EQ(crateShape.center, glm::vec3(5, 1, 0));
+    EXPECT_EQ(crateShape.halfExtents, glm::vec3(1, 0.5f, 0.25f));
+    EXPECT_NEAR(glm::dot(crateShape.rotation, glm::normalize(glm::quat(1, 0, 1, 0))), 1.0f, 1e-6f);
+    EXPECT_EQ(world.Layer(crate), 0) << "the layer refused, the shape taken";
+    EXPECT_EQ(std::get<Sphere>(world.GetShape(kept)).center, glm::vec3(12, 0, 0));
+    EXPECT_TRUE(world.IsTrigger(kept));
+
+    // A sphere stays a sphere through the batch (and a box a box): nothing of the other shape lingers.
+    states[0].center = {5, 0.5f, 0.9f};  // inside the turned box, which runs along z
+    states[0].radius = 0.2f;
+    states[0].layer = 0;
+    EXPECT_EQ(world.SetBodies({states.data(), 1}), 0u);
+    EXPECT_EQ(Step(), (Contacts{{ball, crate, true}}));
 }
 
 TEST_F(ContactWorldTest, StaleIdsTouchNothing) {

@@ -1,7 +1,9 @@
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "../core/TestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 
 namespace ff {
@@ -75,6 +77,51 @@ TEST_F(ColliderTest, ColliderSwitchedOffByAHandlerTakesPartInNoLaterPair) {
     // The mob's first contact switched its collider off: both sides of that contact hear it, and the
     // mob's contact with E2 never comes.
     EXPECT_EQ(g_contacts, (std::vector<std::string>{"Mob collision E1", "E1 collision Mob"}));
+}
+
+// The contact sweep keeps colliders by their bodies' places in the contact world; a place freed by a handler
+// and taken at once by a collider switched on in the same handler must carry nothing of the old one over.
+TEST_F(ColliderTest, ABodyPlaceFreedAndRetakenInAHandlerCarriesNothingOver) {
+    class Swap : public Component {
+        FF_COMPONENT(Swap)
+    public:
+        void OnCollisionEnter(Collider& other) override {
+            g_contacts.push_back(gameObject().name + " collision " + other.gameObject().name);
+            if (done) return;
+            done = true;
+            GetComponent<Collider>()->SetEnabled(false);
+            GameObject* fresh = gameObject().scene()->CreateGameObject("New");
+            fresh->transform().SetPosition(Vec3(20, 0, 0));
+            fresh->AddComponent<SphereCollider>()->radius = 0.5f;
+            fresh->AddComponent<ContactProbe>();
+        }
+        bool done = false;
+    };
+    GameObject* mob = scene->CreateGameObject("Mob");
+    mob->AddComponent<SphereCollider>()->radius = 0.5f;
+    mob->AddComponent<Swap>();
+    Ball("E1", Vec3(0.5f, 0, 0));
+    Ball("E2", Vec3(-0.6f, 0, 0));
+    Ball("Far", Vec3(20.6f, 0, 0));
+    Frames(6);
+    // The mob's pair with E2 never comes; the new collider meets what lies at its own place, once.
+    EXPECT_EQ(g_contacts, (std::vector<std::string>{"Mob collision E1", "E1 collision Mob",
+                                                    "Far collision New", "New collision Far"}));
+    EXPECT_EQ(PhysicsSystem::Get().ColliderCount(), 4u);
+}
+
+TEST_F(ColliderTest, AColliderSwitchedOnWhereItsShapeCannotBeTakenJoinsOnceItCan) {
+    LogCapture log;
+    GameObject* lost = Ball("Lost", Vec3(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    Ball("Other", Vec3(5.6f, 0, 0));
+    Frames(12);
+    EXPECT_EQ(log.Errors().size(), 1u) << "one line while nothing changes, not one a step";
+    EXPECT_TRUE(g_contacts.empty());
+    EXPECT_EQ(PhysicsSystem::Get().ColliderCount(), 2u);
+    lost->transform().SetPosition(Vec3(5, 0, 0));
+    Frames(3);
+    EXPECT_EQ(g_contacts, (std::vector<std::string>{"Other collision Lost", "Lost collision Other"}));
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 TEST_F(ColliderTest, DestroyedOrDeactivatedObjectsTakePartInNoLaterPair) {
