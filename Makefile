@@ -23,7 +23,7 @@ test: deps
 	@scripts/run-tests build/ci
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@scripts/run-tests build/asan
+	@FORTFALL_WEB_TEST=0 scripts/run-tests build/asan
 
 # The performance figures (README, "Performance"): benchmarks and the headless app, release build.
 bench: deps
@@ -47,3 +47,8 @@ clean:
 .PHONY: package
 package: deps
 	@scripts/package
+
+# The browser build (README, "In a phone's browser"): build/web/, for any static file server.
+.PHONY: web
+web:
+	@scripts/build-web

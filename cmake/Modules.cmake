@@ -109,9 +109,29 @@ function(ff_module_usage target module)
   endforeach()
 endfunction()
 
+# A folder's sources for the platform being built. Files under a `web/` folder are the browser's: the
+# native build leaves them out, and the browser build takes them in place of the file of the same name
+# one folder up (engine/nav/web/NavWorld.cpp for engine/nav/NavWorld.cpp) or beside the others.
+function(ff_platform_sources out)
+  set(native ${ARGN})
+  list(FILTER native EXCLUDE REGEX "/web/[^/]+$")
+  if(NOT EMSCRIPTEN)
+    set(${out} ${native} PARENT_SCOPE)
+    return()
+  endif()
+  set(web ${ARGN})
+  list(FILTER web INCLUDE REGEX "/web/[^/]+$")
+  foreach(file IN LISTS web)
+    string(REGEX REPLACE "/web/([^/]+)$" "/\\1" replaced "${file}")
+    list(REMOVE_ITEM native "${replaced}")
+  endforeach()
+  set(${out} ${native} ${web} PARENT_SCOPE)
+endfunction()
+
 # One library per engine folder: static, or an interface target when the folder holds headers only.
 function(ff_add_engine_module module)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/${module}/*.cpp")
+  ff_platform_sources(sources ${sources})
   if(sources)
     add_library(ff_${module} STATIC ${sources})
   else()

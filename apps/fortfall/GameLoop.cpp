@@ -208,12 +208,13 @@ int RunGame(const Options& o, FrameHost& host) {
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
-    for (;;) {
+    // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
+    host.RunFrames([&]() -> bool {
         const auto frameStart = std::chrono::steady_clock::now();
         ff::Scene* sceneBefore = engine.activeScene();
         input.BeginFrame();
         if (recorder) recorder->SetTime(ff::Time::unscaledTime());
-        if (!host.PumpEvents(input)) break;
+        if (!host.PumpEvents(input)) return false;
         if (script) script->Feed(ff::Time::unscaledTime(), input);
         if (o.autoplay) bot.Step(input);
         ff::GlobalInput() = ff::RouteAdInput(input);
@@ -251,7 +252,7 @@ int RunGame(const Options& o, FrameHost& host) {
                       << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << std::endl;
             }
         }
-        if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) break;
+        if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) return false;
         if (ui && report.outcome == "none") {
             if (PanelShown(ui->winPanel)) report.outcome = "win";
             else if (PanelShown(ui->failPanel)) report.outcome = "fail";
@@ -265,13 +266,14 @@ int RunGame(const Options& o, FrameHost& host) {
         int buildIndex = ff::SceneManager::ActiveBuildIndex();
         if (UiManager::IsBattleScene(buildIndex) && buildIndex != consentScene) battlePlayed = true;
         else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
-        if (engine.quitRequested() || g_stopRequested) break;
+        if (engine.quitRequested() || g_stopRequested) return false;
         // A headless screenshot run with nothing else to wait for ends with its picture.
-        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) break;
-        if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) break;
-        if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) break;
-        if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) break;
-    }
+        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) return false;
+        if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) return false;
+        if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) return false;
+        if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) return false;
+        return true;
+    });
     if (!o.screenshotFile.empty() && !screenshotTaken) {
         if (!host.Screenshot(o.screenshotFile, error)) {
             ff::Log::Error(error);

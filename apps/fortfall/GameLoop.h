@@ -2,6 +2,7 @@
 // engine frame, draw it, and stop on the player's quit or the run's limits.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ public:
     virtual void Present() {}
     // Frame lengths a replay is to run at, in order; hosts with a clock of their own ignore them.
     virtual void UseFrameSeconds(std::vector<double> seconds) { (void)seconds; }
+    // Runs `frame` once per frame until it returns false. A browser calls it once per animation frame
+    // instead and never returns here (the page's script owns the loop).
+    virtual void RunFrames(const std::function<bool()>& frame) {
+        while (frame()) {
+        }
+    }
     virtual bool Screenshot(const std::string& path, std::string& error) {
         (void)path;
         error = "screenshots need a window (or an offscreen renderer)";

@@ -11,6 +11,9 @@
 #include "Options.h"
 #include "WindowHost.h"
 #include "engine/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebHost.h"
+#endif
 
 namespace {
 
@@ -27,6 +30,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 int main(int argc, char** argv) {
     using namespace fortfall::app;
+#ifdef __EMSCRIPTEN__
+    // First, before anything with a destructor is on this frame: the browser's loop takes over from here.
+    return RunInBrowser(argc, argv);
+#endif
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {

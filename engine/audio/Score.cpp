@@ -4,6 +4,8 @@
 #include <bit>
 #include <utility>
 
+#include "engine/core/BitCast.h"
+
 namespace ff::synth {
 namespace {
 
@@ -41,8 +43,8 @@ public:
     }
     void U32(uint32_t v) { Bytes(v, 4); }
     void U64(uint64_t v) { Bytes(v, 8); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-    void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
+    void F32(float v) { U32(BitCast<uint32_t>(v)); }
+    void F64(double v) { U64(BitCast<uint64_t>(v)); }
     void Text(const std::string& s) {
         U64(s.size());
         for (char c : s) Bytes(static_cast<unsigned char>(c), 1);

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 
 namespace ff::synth {
@@ -27,12 +28,12 @@ constexpr double kEndRamp = 0.003;
 // The smaller of two non-negative floats, compared as integers: the bit patterns of non-negative floats
 // sort like the numbers, and an integer comparison does not stop vectorisation.
 [[gnu::always_inline]] inline float MinNonNegative(float x, float limit) {
-    return std::bit_cast<float>(std::min(std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(limit)));
+    return BitCast<float>(std::min(BitCast<int32_t>(x), BitCast<int32_t>(limit)));
 }
 
 // max(x, 0) through the bits: every negative float has the sign bit set, so it is a negative integer.
 [[gnu::always_inline]] inline float MaxWithZero(float x) {
-    return std::bit_cast<float>(std::max(std::bit_cast<int32_t>(x), 0));
+    return BitCast<float>(std::max(BitCast<int32_t>(x), 0));
 }
 
 // Below the knee a sample passes unchanged; above it, the excess y (in units of the room left up to full
@@ -46,7 +47,7 @@ constexpr double kEndRamp = 0.003;
 
 // |x| as float bits, with NaN counted as 0 so it never wins a peak search.
 [[gnu::always_inline]] inline int32_t MagnitudeBits(float x) {
-    const int32_t bits = std::bit_cast<int32_t>(x) & 0x7fffffff;
+    const int32_t bits = BitCast<int32_t>(x) & 0x7fffffff;
     return bits > 0x7f800000 ? 0 : bits;
 }
 
@@ -565,7 +566,7 @@ void Bus::Normalise(float peakDb) {
 float Bus::Peak() const {
     int32_t peak = 0;
     for (float x : _samples) peak = std::max(peak, MagnitudeBits(x));
-    return std::bit_cast<float>(peak);
+    return BitCast<float>(peak);
 }
 
 ClipData Bus::ToClip(std::string name) const {
@@ -577,8 +578,8 @@ ClipData Bus::ToClip(std::string name) const {
     constexpr int32_t kOne = 0x3f800000;  // the bits of 1.0f
     for (size_t i = 0; i < _samples.size(); ++i) {
         // Clamp the magnitude to 1 and keep the sign; NaN has magnitude 0 and so becomes silence.
-        const int32_t sign = std::bit_cast<int32_t>(_samples[i]) & static_cast<int32_t>(0x80000000u);
-        const float x = std::bit_cast<float>(std::min(MagnitudeBits(_samples[i]), kOne) | sign);
+        const int32_t sign = BitCast<int32_t>(_samples[i]) & static_cast<int32_t>(0x80000000u);
+        const float x = BitCast<float>(std::min(MagnitudeBits(_samples[i]), kOne) | sign);
         // Offset so the value is positive and truncation rounds to nearest.
         clip.samples[i] = static_cast<int16_t>(static_cast<int>(x * 32767.0f + 32768.5f) - 32768);
     }

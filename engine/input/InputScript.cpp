@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/Chars.h"
+
 namespace ff {
 namespace {
 
@@ -23,7 +25,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 // Whole-token, finite numbers only: "1.5x", "nan" and "inf" are not positions or times.
 std::optional<double> Number(std::string_view token) {
     double value = 0.0;
-    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    auto [end, ec] = FromChars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -39,7 +41,7 @@ std::optional<float> Position(std::string_view token) {
 // Formats a time the way it was most likely written, for messages.
 std::string Seconds(double value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/LogText.h"
 
@@ -79,7 +80,7 @@ std::optional<Number> ParseNumber(std::string_view text) {
     auto intResult = std::from_chars(begin, end, i);
     if (intResult.ec == std::errc() && intResult.ptr == end) return Number{true, i, 0.0};
     double d = 0.0;
-    auto realResult = std::from_chars(begin, end, d);
+    auto realResult = FromChars(begin, end, d);
     // from_chars also accepts "inf" and "nan", which SQLite itself would never read as numbers.
     if (realResult.ec == std::errc() && realResult.ptr == end && std::isfinite(d)) return Number{false, 0, d};
     return std::nullopt;

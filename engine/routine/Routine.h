@@ -10,7 +10,7 @@
 // with captures dangles once the lambda object dies.
 #pragma once
 
-#include <coroutine>
+#include "engine/routine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -23,13 +23,13 @@ public:
         double waitSeconds = 0.0;
         bool realtime = false;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_never initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
-    using CoHandle = std::coroutine_handle<promise_type>;
+    using CoHandle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(CoHandle h) : _h(h) {}
@@ -56,6 +56,9 @@ private:
 
 struct WaitSeconds {
     float seconds;
+    // Spelled out so that WaitSeconds(s) also builds where parenthesised aggregate initialisation does not (clang 14).
+    WaitSeconds() = default;
+    constexpr explicit WaitSeconds(float s) noexcept : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::CoHandle h) const noexcept {
         h.promise().waitSeconds = seconds;
@@ -66,6 +69,8 @@ struct WaitSeconds {
 
 struct WaitSecondsRealtime {
     float seconds;
+    WaitSecondsRealtime() = default;
+    constexpr explicit WaitSecondsRealtime(float s) noexcept : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::CoHandle h) const noexcept {
         h.promise().waitSeconds = seconds;

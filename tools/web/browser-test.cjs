@@ -1,0 +1,218 @@
+// The browser build played as a phone's player would, in the system's headless Chromium: a 360 x 640
+// viewport at device pixel ratio 2 with touch, a fresh profile. Serves build/web on 127.0.0.1, waits for
+// the consent scene and taps CONSENT, checks the home screen renders (a screenshot of many colours),
+// taps PLAY, checks the battle scene loaded (the page's console line) and renders, then reloads the page
+// and checks the save survived: the game goes straight to the home screen (the consent is saved) and the
+// preference file still holds what the first visit wrote.
+// Usage: node browser-test.cjs BUILD_DIR SCREENSHOT_DIR   (FORTFALL_WEB_NODE_MODULES: playwright-core)
+"use strict";
+const http = require("http");
+const fs = require("fs");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const { createRequire } = require("module");
+
+const [buildDir, shotDir] = process.argv.slice(2);
+if (!buildDir || !shotDir) {
+  console.error("usage: node browser-test.cjs BUILD_DIR SCREENSHOT_DIR");
+  process.exit(2);
+}
+const modules = process.env.FORTFALL_WEB_NODE_MODULES;
+if (!modules) {
+  console.error("browser-test: FORTFALL_WEB_NODE_MODULES is not set (scripts/install-web-deps prints it)");
+  process.exit(2);
+}
+const { chromium } = createRequire(path.join(modules, "noop.js"))("playwright-core");
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream" };
+const root = path.resolve(buildDir);
+
+// Static files from the build folder only: a request never leaves it.
+function serve(req, res) {
+  let name;
+  try {
+    name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+  } catch (e) {
+    res.writeHead(400);
+    res.end();
+    return;
+  }
+  const file = path.resolve(root, "." + (name === "/" ? "/index.html" : name));
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
+  fs.createReadStream(file).pipe(res);
+}
+
+// Resolves with the first console line passing `test`; fails on a page error or after `ms`.
+function waitFor(lines, test, what, ms) {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const timer = setInterval(() => {
+      const failed = lines.find((l) => l.startsWith("PAGE ERROR"));
+      const hit = lines.find(test);
+      if (failed || hit || Date.now() - started > ms) {
+        clearInterval(timer);
+        if (hit && !failed) resolve(hit);
+        else reject(new Error(failed || `no ${what} within ${ms} ms; console:\n  ${lines.join("\n  ")}`));
+      }
+    }, 25);
+  });
+}
+
+const sceneLine = (name) => (l) => new RegExp(`^web: scene \\d+ ${name} shown`).test(l);
+
+// A screenshot that is a picture: many colours, not a cleared screen.
+function checkPicture(page, file, what, minColours) {
+  return page.screenshot({ path: file }).then(() => {
+    const colours = Number(execFileSync("identify", ["-format", "%k", file]).toString());
+    const size = execFileSync("identify", ["-format", "%wx%h", file]).toString();
+    if (!(colours >= minColours)) throw new Error(`${what}: the screenshot has ${colours} colours (${file})`);
+    console.log(`browser-test: ${what} renders: ${file} (${size}, ${colours} colours)`);
+    return colours;
+  });
+}
+
+// The save keys the preference file holds, read from the page's file system.
+function savedKeys(page, keys) {
+  return page.evaluate((keys) => {
+    let text = "";
+    try {
+      const bytes = FS.readFile("/save/prefs.sqlite");
+      for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+      try {
+        const wal = FS.readFile("/save/prefs.sqlite-wal");
+        for (let i = 0; i < wal.length; ++i) text += String.fromCharCode(wal[i]);
+      } catch (e) {}
+    } catch (e) {
+      return null;
+    }
+    return keys.filter((k) => text.includes(k));
+  }, keys);
+}
+
+(async () => {
+  const server = http.createServer(serve);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
+  const t0 = Date.now();
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args });
+  const timings = {};
+  let failure = null;
+  const lines = [];
+  try {
+    const width = 360, height = 640;
+    const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    page.on("console", (m) => lines.push(m.text()));
+    page.on("pageerror", (e) => lines.push("PAGE ERROR " + e.message));
+    const tap = (fx, fy) => page.touchscreen.tap(Math.round(width * fx), Math.round(height * fy));
+
+    // A fresh save starts on the consent scene.
+    await page.goto(url);
+    await waitFor(lines, sceneLine("Consent"), "consent scene", 60000);
+    timings.consentMs = Date.now() - t0;
+    await waitFor(lines, (l) => l === "loaded", "consent form", 30000);
+    await page.waitForTimeout(1000);  // the form slides in
+    await tap(0.5, 376 / 640);  // CONSENT
+    await waitFor(lines, (l) => l.includes("Button 'ConsentButton' clicked"), "consent tap", 10000);
+    const clicks = lines.filter((l) => l.includes("Button 'ConsentButton' clicked")).length;
+    if (clicks !== 1) throw new Error(`one tap clicked CONSENT ${clicks} times`);
+
+    await waitFor(lines, sceneLine("Home"), "home scene", 30000);
+    // A first launch shows the loading screen for 5.1 s of game time (longer in wall time on a slow
+    // machine); the menu is behind it. PLAY is tapped until it answers, and the screenshot before the tap
+    // that worked is the home screen.
+    await page.waitForTimeout(6000);
+    const homeShot = path.join(shotDir, "web-home.png");
+    const played = (l) => l.includes("Button 'PlayButton' clicked");
+    for (let attempt = 0; attempt < 30 && !lines.some(played); ++attempt) {
+      await page.screenshot({ path: homeShot });
+      await tap(0.5, 536 / 640);  // PLAY
+      await page.waitForTimeout(700);
+    }
+    await waitFor(lines, played, "PLAY", 1000);
+    timings.homeMs = Date.now() - t0;
+    const colours = Number(execFileSync("identify", ["-format", "%k", homeShot]).toString());
+    if (!(colours >= 64)) throw new Error(`home: the screenshot has ${colours} colours (${homeShot})`);
+    console.log(`browser-test: home renders: ${homeShot} (${execFileSync("identify", ["-format", "%wx%h", homeShot])}, ${colours} colours)`);
+
+    const battle = await waitFor(lines, sceneLine("Battle\\d+"), "battle scene", 30000);
+    await waitFor(lines, (l) => /^nav: mesh (built|kept)/.test(l), "battle navigation mesh", 30000);
+    // PLAY shows a full-screen advert first; its close button comes after a 3 s countdown.
+    if (lines.some((l) => l.startsWith("Showing interstitial ad"))) {
+      await waitFor(lines, (l) => l.includes("Interstitial ad full screen content opened"), "advert", 10000);
+      const closed = (l) => l.includes("Interstitial ad full screen content closed");
+      await page.waitForTimeout(3000);
+      for (let attempt = 0; attempt < 30 && !lines.some(closed); ++attempt) {
+        await tap(326 / 360, 33 / 640);  // the advert's close button, once its countdown is over
+        await page.waitForTimeout(500);
+      }
+      await waitFor(lines, closed, "advert closed", 1000);
+    }
+    // Hold to fire for a second and a half: the mobs run on the navigation mesh.
+    const cdp = await context.newCDPSession(page);
+    const finger = [{ x: width / 2, y: Math.round(height * 0.7) }];
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
+    for (let i = 0; i < 15; ++i) {
+      await page.waitForTimeout(100);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: finger });
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await page.waitForTimeout(1000);
+    timings.battleMs = Date.now() - t0;
+    await checkPicture(page, path.join(shotDir, "web-battle.png"), "battle", 64);
+    console.log("browser-test: " + battle);
+
+    // Turned to landscape and back: the drawing buffer follows the viewport at the pixel ratio.
+    const canvasSize = () => page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    await page.setViewportSize({ width: height, height: width });
+    await page.waitForTimeout(500);
+    const turned = await canvasSize();
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(500);
+    const back = await canvasSize();
+    if (turned[0] !== 2 * height || turned[1] !== 2 * width || back[0] !== 2 * width || back[1] !== 2 * height)
+      throw new Error(`the canvas did not follow the turns: ${turned} then ${back}`);
+    console.log(`browser-test: the canvas follows rotation (${turned.join("x")}, then ${back.join("x")})`);
+
+    const keys = ["Sound", "Vibration", "Loading", "LevelCount", "Biome", "TotalCoin", "Cannon"];
+    const before = await savedKeys(page, keys);
+    if (!before || before.length === 0) throw new Error(`the preference file holds no save key before the reload`);
+    const consentSaved = await page.evaluate(() => { try { return FS.readFile("/save/consent.txt", { encoding: "utf8" }); } catch (e) { return null; } });
+    if (!consentSaved) throw new Error("the consent was not saved in /save/consent.txt");
+    await page.waitForTimeout(300);  // the last write-back to IndexedDB
+
+    const firstVisit = lines.splice(0, lines.length);
+    const tReload = Date.now();
+    await page.reload();
+    const first = await waitFor(lines, (l) => /^web: scene \d+ /.test(l), "a scene after the reload", 60000);
+    await waitFor(lines, sceneLine("Home"), "home scene after the reload", 30000);
+    timings.reloadMs = Date.now() - tReload;
+    void first;
+    const after = await savedKeys(page, keys);
+    const lost = before.filter((k) => !(after || []).includes(k));
+    if (lost.length) throw new Error(`the reload lost the saved ${lost.join(", ")}`);
+    if (lines.some((l) => l.includes("Consent service: status required")))
+      throw new Error("after the reload the game asked for consent again: the save did not survive");
+    console.log(`browser-test: the save survived the reload (${after.join(", ")})`);
+    const errors = firstVisit.concat(lines).filter((l) => /^PAGE ERROR|Aborted|RuntimeError|navigation mesh not built/.test(l));
+    if (errors.length) throw new Error("page errors: " + errors.join("; "));
+    console.log(`browser-test: ok ${JSON.stringify(timings)}`);
+  } catch (e) {
+    failure = e;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failure) {
+    console.error("browser-test: FAIL " + failure.message);
+    process.exit(1);
+  }
+})();
