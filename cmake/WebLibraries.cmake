@@ -44,5 +44,3 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# libc++ 13 lacks std::bit_cast: cmake/web/compat/bit adds it behind the real <bit> (include_next).
-include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/compat")

@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 
 namespace ff {
 namespace {
@@ -23,16 +24,6 @@ void Remove(std::vector<T*>& v, T* item) {
     v.erase(std::remove(v.begin(), v.end(), item), v.end());
 }
 
-// The sweeps read agents and transforms allocated one by one all over the heap: asking for the ones a few
-// steps ahead overlaps the waits instead of taking them in turn.
-constexpr size_t kPrefetchAhead = 8;
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 }  // namespace
 

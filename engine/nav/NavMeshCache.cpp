@@ -1,7 +1,8 @@
 #include "engine/nav/NavMeshCache.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "engine/core/BitCast.h"
 
 namespace ff {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // The input as the bits of its numbers: two inputs share a mesh only when the build would read exactly the
 // same values (so -0 and 0, or two NaNs, are told apart or not as their bits are).
 void Put(std::vector<std::uint32_t>& key, float v) {
-    key.push_back(std::bit_cast<std::uint32_t>(v));
+    key.push_back(BitCast<std::uint32_t>(v));
 }
 void Put(std::vector<std::uint32_t>& key, int v) {
     key.push_back(static_cast<std::uint32_t>(v));

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 
 namespace ff {
 
@@ -26,16 +27,6 @@ namespace {
 constexpr float kSameSpot = 0.01f;
 // Nearest-polygon look-ups need no search nodes; path planning happens in the crowd's own queries.
 constexpr int kQueryNodes = 512;
-// How many agents ahead a batch read asks for memory it will need.
-constexpr std::size_t kReadAhead = 8;
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 bool Finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -684,10 +675,10 @@ void NavWorld::ReadMotion(std::span<const NavAgentId> ids, std::span<NavMotion> 
     for (std::size_t i = 0; i < count; ++i) {
         // The agents' records and their crowd slots lie all over two large arrays: asking for the ones a
         // few steps ahead (the record first, its crowd slot once the record is in) overlaps the waits.
-        if (i + 2 * kReadAhead < count && ids[i + 2 * kReadAhead].index < _agents.size())
-            Prefetch(&_agents[ids[i + 2 * kReadAhead].index]);
-        if (i + kReadAhead < count && _crowd) {
-            const NavAgentId ahead = ids[i + kReadAhead];
+        if (i + 2 * kPrefetchAhead < count && ids[i + 2 * kPrefetchAhead].index < _agents.size())
+            Prefetch(&_agents[ids[i + 2 * kPrefetchAhead].index]);
+        if (i + kPrefetchAhead < count && _crowd) {
+            const NavAgentId ahead = ids[i + kPrefetchAhead];
             if (ahead.index < _agents.size() && _agents[ahead.index].crowdIndex >= 0) {
                 const dtCrowdAgent* crowdAgent = _crowd->getAgent(_agents[ahead.index].crowdIndex);
                 Prefetch(crowdAgent->npos);

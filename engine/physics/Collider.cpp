@@ -1,13 +1,13 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Prefetch.h"
 
 namespace ff {
 namespace {
@@ -33,7 +33,7 @@ inline void BoxState(const BoxCollider& c, const Transform& t, BodyState& out) {
 }
 
 bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return BitCast<uint32_t>(a) == BitCast<uint32_t>(b);
 }
 bool SameBits(Vec3 a, Vec3 b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
@@ -46,16 +46,6 @@ bool SameInput(const BodyState& a, const BodyState& b) {
                     Vec3(b.rotation.x, b.rotation.y, b.rotation.z));
 }
 
-// The sweep reads each collider and its object once, in memory they were allocated in one by one:
-// asking for the next few ahead lets those reads overlap instead of waiting on each in turn.
-constexpr size_t kPrefetchAhead = 8;
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 }  // namespace
 
