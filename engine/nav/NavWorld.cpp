@@ -1,4 +1,5 @@
 #include "engine/nav/NavWorld.h"
+#include "engine/nav/NavWorldDetail.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -23,22 +24,13 @@ static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
 
 namespace {
 
-// Closer than this, a new destination or teleport target is the one the agent already has.
-constexpr float kSameSpot = 0.01f;
+using namespace nav_detail;
+
 // Nearest-polygon look-ups need no search nodes; path planning happens in the crowd's own queries.
 constexpr int kQueryNodes = 512;
 
-bool Finite(glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 glm::vec3 ToVec(const float* p) {
     return glm::vec3(p[0], p[1], p[2]);
-}
-
-float DistanceSquared(glm::vec3 a, glm::vec3 b) {
-    const glm::vec3 d = a - b;
-    return glm::dot(d, d);
 }
 
 // The crowd's resetMoveTarget keeps the velocities, and an agent without a target keeps being moved by its
@@ -48,16 +40,6 @@ void ZeroMotion(dtCrowdAgent* agent) {
     dtVset(agent->nvel, 0, 0, 0);
     dtVset(agent->vel, 0, 0, 0);
     agent->desiredSpeed = 0;
-}
-
-std::string Text(glm::vec3 v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return text;
-}
-
-std::string AgentName(std::uint32_t index) {
-    return "nav: agent " + std::to_string(index);
 }
 
 // Keeps what is usable and names what is not, so that a bad field costs one error line, not the agent.
@@ -317,28 +299,6 @@ void NavWorld::RemoveAgent(NavAgentId id) {
     --_liveAgents;
 }
 
-bool NavWorld::Contains(NavAgentId id) const {
-    return !id.IsNull() && id.index < _agents.size() && _agents[id.index].alive &&
-           _agents[id.index].generation == id.generation;
-}
-
-bool NavWorld::IsOnMesh(NavAgentId id) const {
-    const Agent* agent = Find(id, "IsOnMesh");
-    return agent && agent->crowdIndex >= 0;
-}
-
-NavWorld::Agent* NavWorld::Find(NavAgentId id, const char* operation) {
-    return const_cast<Agent*>(static_cast<const NavWorld*>(this)->Find(id, operation));
-}
-
-const NavWorld::Agent* NavWorld::Find(NavAgentId id, const char* operation) const {
-    if (id.IsNull()) return nullptr;
-    if (Contains(id)) return &_agents[id.index];
-    Log::Error(std::string("nav: ") + operation + ": no agent " + std::to_string(id.index) + " (generation " +
-               std::to_string(id.generation) + "); it was removed or never added");
-    return nullptr;
-}
-
 bool NavWorld::Place(std::uint32_t index) {
     Agent& agent = _agents[index];
     if (!_crowd) return false;
@@ -380,13 +340,6 @@ void NavWorld::TakeOffMesh(Agent& agent) {
     --_placedAgents;
 }
 
-void NavWorld::ReportPlacement(std::uint32_t index, const char* reason) {
-    Agent& agent = _agents[index];
-    if (agent.placementReported) return;
-    agent.placementReported = true;
-    Log::Error(AgentName(index) + " stays put at " + Text(agent.position) + ": " + reason);
-}
-
 void NavWorld::ReportUnreachable(std::uint32_t index, const char* reason) {
     Agent& agent = _agents[index];
     if (agent.unreachableReported &&
@@ -409,14 +362,6 @@ bool NavWorld::Snap(glm::vec3 point, std::uint32_t& ref, glm::vec3& onMesh) cons
     ref = found;
     onMesh = ToVec(nearest);
     return true;
-}
-
-std::optional<glm::vec3> NavWorld::NearestPoint(glm::vec3 point) const {
-    if (!Finite(point)) return std::nullopt;
-    std::uint32_t ref = 0;
-    glm::vec3 onMesh;
-    if (!Snap(point, ref, onMesh)) return std::nullopt;
-    return onMesh;
 }
 
 dtCrowdAgentParams NavWorld::CrowdParams(const NavAgentParams& p) const {
@@ -446,22 +391,6 @@ void NavWorld::ApplyParams(const Agent& agent) {
 }
 
 // ---- destinations
-
-void NavWorld::SetDestination(NavAgentId id, glm::vec3 target) {
-    Agent* agent = Find(id, "SetDestination");
-    if (!agent) return;
-    if (!Finite(target)) {
-        Log::Error(AgentName(id.index) + ": destination " + Text(target) + " is not finite; ignored");
-        return;
-    }
-    if (agent->hasDestination && DistanceSquared(agent->destination, target) < kSameSpot * kSameSpot) return;
-    agent->hasDestination = true;
-    agent->destination = target;
-    if (agent->crowdIndex >= 0)
-        PlanPath(id.index);
-    else
-        agent->pathState = NavPathState::Unreachable;
-}
 
 void NavWorld::PlanPath(std::uint32_t index) {
     Agent& agent = _agents[index];
@@ -525,16 +454,6 @@ void NavWorld::ClearDestination(NavAgentId id) {
     }
 }
 
-bool NavWorld::HasDestination(NavAgentId id) const {
-    const Agent* agent = Find(id, "HasDestination");
-    return agent && agent->hasDestination;
-}
-
-NavPathState NavWorld::PathState(NavAgentId id) const {
-    const Agent* agent = Find(id, "PathState");
-    return agent ? agent->pathState : NavPathState::None;
-}
-
 float NavWorld::RemainingDistance(NavAgentId id) const {
     const Agent* agent = Find(id, "RemainingDistance");
     if (!agent || !agent->hasDestination) return 0;
@@ -580,28 +499,6 @@ void NavWorld::Hold(Agent& agent) {
     ZeroMotion(crowdAgent);
     agent.holdRef = crowdAgent->corridor.getFirstPoly();
     agent.holdPos = ToVec(crowdAgent->npos);
-}
-
-bool NavWorld::IsStopped(NavAgentId id) const {
-    const Agent* agent = Find(id, "IsStopped");
-    return agent && agent->stopped;
-}
-
-void NavWorld::SetSpeed(NavAgentId id, float maxSpeed) {
-    Agent* agent = Find(id, "SetSpeed");
-    if (!agent) return;
-    if (!std::isfinite(maxSpeed) || maxSpeed < 0) {
-        Log::Error(AgentName(id.index) + ": speed " + std::to_string(maxSpeed) + " is not a speed; ignored");
-        return;
-    }
-    if (agent->params.maxSpeed == maxSpeed) return;
-    agent->params.maxSpeed = maxSpeed;
-    ApplyParams(*agent);
-}
-
-float NavWorld::Speed(NavAgentId id) const {
-    const Agent* agent = Find(id, "Speed");
-    return agent ? agent->params.maxSpeed : 0.0f;
 }
 
 void NavWorld::Teleport(NavAgentId id, glm::vec3 position) {
