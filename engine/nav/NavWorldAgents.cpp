@@ -15,6 +15,60 @@ using nav_detail::Finite;
 using nav_detail::kSameSpot;
 using nav_detail::Text;
 
+namespace {
+
+NavAgentParams Sanitized(const NavAgentParams& in, std::string& problems) {
+    const NavAgentParams defaults;
+    NavAgentParams out = in;
+    auto check = [&](float& field, float fallback, bool positiveOnly, const char* name) {
+        const bool ok = std::isfinite(field) && (positiveOnly ? field > 0 : field >= 0);
+        if (ok) return;
+        problems += problems.empty() ? name : std::string(", ") + name;
+        field = fallback;
+    };
+    check(out.radius, defaults.radius, true, "radius");
+    check(out.height, defaults.height, true, "height");
+    check(out.maxSpeed, defaults.maxSpeed, false, "maxSpeed");
+    check(out.maxAcceleration, defaults.maxAcceleration, false, "maxAcceleration");
+    check(out.separationWeight, defaults.separationWeight, false, "separationWeight");
+    check(out.collisionQueryRange, defaults.collisionQueryRange, false, "collisionQueryRange");
+    check(out.pathOptimizationRange, defaults.pathOptimizationRange, false, "pathOptimizationRange");
+    return out;
+}
+
+}  // namespace
+
+NavAgentId NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) {
+    if (!Finite(position)) {
+        Log::Error("nav: AddAgent: position " + Text(position) + " is not finite; no agent added");
+        return {};
+    }
+    std::string problems;
+    const NavAgentParams usable = Sanitized(params, problems);
+
+    std::uint32_t index;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_agents.size());
+        _agents.emplace_back();
+    }
+    Agent& agent = _agents[index];
+    const std::uint32_t generation = agent.generation;
+    agent = Agent{};
+    agent.generation = generation;
+    agent.alive = true;
+    agent.params = usable;
+    agent.position = position;
+    ++_liveAgents;
+    if (!problems.empty())
+        Log::Error(AgentName(index) + ": unusable " + problems + " replaced by the default");
+
+    Place(index);
+    return NavAgentId{index, agent.generation};
+}
+
 bool NavWorld::Contains(NavAgentId id) const {
     return !id.IsNull() && id.index < _agents.size() && _agents[id.index].alive &&
            _agents[id.index].generation == id.generation;
