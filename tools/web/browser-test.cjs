@@ -10,59 +10,16 @@ const http = require("http");
 const fs = require("fs");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { createRequire } = require("module");
 
 const [buildDir, shotDir] = process.argv.slice(2);
 if (!buildDir || !shotDir) {
   console.error("usage: node browser-test.cjs BUILD_DIR SCREENSHOT_DIR");
   process.exit(2);
 }
-const modules = process.env.FORTFALL_WEB_NODE_MODULES;
-if (!modules) {
-  console.error("browser-test: FORTFALL_WEB_NODE_MODULES is not set (scripts/install-web-deps prints it)");
-  process.exit(2);
-}
-const { chromium } = createRequire(path.join(modules, "noop.js"))("playwright-core");
-
-const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
-const root = path.resolve(buildDir);
-
-// Static files from the build folder only: a request never leaves it.
-function serve(req, res) {
-  let name;
-  try {
-    name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
-  } catch (e) {
-    res.writeHead(400);
-    res.end();
-    return;
-  }
-  const file = path.resolve(root, "." + (name === "/" ? "/index.html" : name));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
-  fs.createReadStream(file).pipe(res);
-}
-
-// Resolves with the first console line passing `test`; fails on a page error or after `ms`.
-function waitFor(lines, test, what, ms) {
-  return new Promise((resolve, reject) => {
-    const started = Date.now();
-    const timer = setInterval(() => {
-      const failed = lines.find((l) => l.startsWith("PAGE ERROR"));
-      const hit = lines.find(test);
-      if (failed || hit || Date.now() - started > ms) {
-        clearInterval(timer);
-        if (hit && !failed) resolve(hit);
-        else reject(new Error(failed || `no ${what} within ${ms} ms; console:\n  ${lines.join("\n  ")}`));
-      }
-    }, 25);
-  });
-}
+const runner = require("./page-runner.cjs");
+const chromium = runner.chromium("browser-test");
+const serve = runner.staticFiles(buildDir, "index.html");
+const waitFor = (lines, test, what, ms) => runner.waitFor(lines, test, (l) => l.startsWith("PAGE ERROR"), what, ms);
 
 const sceneLine = (name) => (l) => new RegExp(`^web: scene \\d+ ${name} shown`).test(l);
 

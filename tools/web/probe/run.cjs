@@ -4,52 +4,17 @@
 // Usage: node run.cjs BUILD_DIR SCREENSHOT.png   (FORTFALL_WEB_NODE_MODULES: where playwright-core is)
 "use strict";
 const http = require("http");
-const fs = require("fs");
 const path = require("path");
-const { createRequire } = require("module");
 
 const [buildDir, shotPath] = process.argv.slice(2);
 if (!buildDir || !shotPath) {
   console.error("usage: node run.cjs BUILD_DIR SCREENSHOT.png");
   process.exit(2);
 }
-const modules = process.env.FORTFALL_WEB_NODE_MODULES;
-if (!modules) {
-  console.error("run.cjs: FORTFALL_WEB_NODE_MODULES is not set (scripts/install-web-deps prints it)");
-  process.exit(2);
-}
-const { chromium } = createRequire(path.join(modules, "noop.js"))("playwright-core");
-
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
-const root = path.resolve(buildDir);
-
-// Static files from the build folder only: a request never leaves it.
-function serve(req, res) {
-  const name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
-  const file = path.resolve(root, "." + (name === "/" ? "/probe.html" : name));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
-  fs.createReadStream(file).pipe(res);
-}
-
-function waitFor(lines, test, what, ms) {
-  return new Promise((resolve, reject) => {
-    const started = Date.now();
-    const timer = setInterval(() => {
-      const failed = lines.find((l) => l.includes("probe: FAIL"));
-      const hit = lines.find(test);
-      if (failed || hit || Date.now() - started > ms) {
-        clearInterval(timer);
-        if (hit && !failed) resolve(hit);
-        else reject(new Error(failed || `no ${what} within ${ms} ms; console:\n${lines.join("\n")}`));
-      }
-    }, 50);
-  });
-}
+const runner = require("../page-runner.cjs");
+const chromium = runner.chromium("run.cjs");
+const serve = runner.staticFiles(buildDir, "probe.html");
+const waitFor = (lines, test, what, ms) => runner.waitFor(lines, test, (l) => l.includes("probe: FAIL"), what, ms);
 
 (async () => {
   const server = http.createServer(serve);
