@@ -80,8 +80,8 @@ long ResidentKb() {
 
 // Wall time the path agents' crowd has spent in its update over the run. Each scene gets a world of its
 // own, so the worlds' times are added up as one replaces another; a frame that changes scene loses its
-// crowd update. The navigation system is only asked once a scene has path-agent parts of its own: asking
-// earlier would put it in the frame's system order sooner than play does.
+// crowd update. The navigation system makes a world when asked for one, so it is only asked once a scene
+// has path-agent parts of its own.
 class CrowdClock {
 public:
     void AfterFrame(ff::Scene* scene, bool sceneChanged) {
@@ -101,7 +101,7 @@ public:
     double Seconds() const { return _before + _worldSeconds; }
 
 private:
-    // A part that has been switched on has added the navigation system to the frame.
+    // Whether the scene switched on a part of this kind, so the navigation system has a world for it.
     template <class T>
     static bool AnyEnabled(ff::Scene& scene) {
         for (T* part : scene.FindObjectsOfType<T>()) {
