@@ -51,7 +51,7 @@ private:
 
 class AudioSystem : public EngineSystem {
 public:
-    static AudioSystem& Get();  // adds itself to the engine when needed
+    static AudioSystem& Get();  // installed in the Audio phase by InstallEngineSystems
 
     // Opens the sound device (or falls back to silence) and loads the game's clips, from the clip cache in
     // `clipCache` where it holds them (an empty path: every clip synthesised, nothing written). Without a

@@ -101,7 +101,7 @@ private:
 // are built from.
 class NavSystem : public EngineSystem {
 public:
-    static NavSystem& Get();  // adds itself to the engine when needed
+    static NavSystem& Get();  // installed in the PathAgents phase by InstallEngineSystems
 
     void Step(float dt) override;
     void OnSceneChanged(Scene& scene) override;

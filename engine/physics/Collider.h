@@ -86,7 +86,7 @@ public:
 // trigger flag into a dense array of body states that the contact world takes in one pass.
 class PhysicsSystem : public EngineSystem {
 public:
-    static PhysicsSystem& Get();  // adds itself to the engine when needed
+    static PhysicsSystem& Get();  // installed in the Contacts phase by InstallEngineSystems
 
     void Step(float dt) override;
     void OnSceneChanged(Scene& scene) override;
