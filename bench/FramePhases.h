@@ -23,7 +23,6 @@ public:
         return t.frames ? t.seconds[static_cast<size_t>(phase)] * 1000.0 / static_cast<double>(t.frames)
                         : 0.0;
     }
-    void Reset() { ff::Engine::Get().SetPhaseTiming(true); }
 };
 
 }  // namespace fortfall::bench

@@ -30,14 +30,14 @@ AdPanel* OpenFullScreenAd() {
     return panel && !panel->closing() ? panel : nullptr;
 }
 
-AdPanel* AdPanel::Open(FullScreenAdSpec spec, FullScreenAdHooks hooks) {
+AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
     if (OpenFullScreenAd()) return nullptr;
     GameObject* root = Screen("AdvertPanel", adscreens::FullScreenOrder);
     if (!root) return nullptr;
     auto* panel = root->AddComponent<AdPanel>();
-    panel->_spec = std::move(spec);
+    panel->_card = std::move(card);
     panel->_hooks = std::move(hooks);
-    const FullScreenAdSpec& s = panel->_spec;
+    const FullScreenAdCard& s = panel->_card;
     const AdCreative& c = s.creative;
     const Vec2 mid(0.5f, 0.5f);
     const Vec2 topLeft(0.0f, 1.0f);
@@ -60,7 +60,7 @@ AdPanel* AdPanel::Open(FullScreenAdSpec spec, FullScreenAdHooks hooks) {
     Label(*root, "Consent", bottom, {0, 70}, {1000, 50},
           s.personalised ? "Personalised advert" : "This advert is not personalised", 30, ink);
 
-    bool rewarded = s.kind == FullScreenAdSpec::Kind::Rewarded;
+    bool rewarded = s.kind == FullScreenAdCard::Kind::Rewarded;
     if (rewarded) {
         Box(*root, "ProgressBack", bottom, {0, 170}, {900, 30}, Hex("#00000055"), UiShape::RoundedRectangle,
             15);
@@ -92,7 +92,7 @@ AdPanel* AdPanel::Open(FullScreenAdSpec spec, FullScreenAdHooks hooks) {
 }
 
 bool AdPanel::CanClose() const {
-    return _spec.kind == FullScreenAdSpec::Kind::Rewarded || _elapsed + 1e-6 >= _spec.seconds;
+    return _card.kind == FullScreenAdCard::Kind::Rewarded || _elapsed + 1e-6 >= _card.seconds;
 }
 
 void AdPanel::Update() {
@@ -104,22 +104,22 @@ void AdPanel::Update() {
     } else {
         _elapsed += Time::unscaledDeltaTime();
     }
-    bool due = _elapsed + 1e-6 >= _spec.seconds;
-    if (due && _spec.kind == FullScreenAdSpec::Kind::Rewarded && !_watched) {
+    bool due = _elapsed + 1e-6 >= _card.seconds;
+    if (due && _card.kind == FullScreenAdCard::Kind::Rewarded && !_watched) {
         _watched = true;
         if (_hooks.watched) _hooks.watched();
         if (_closing) return;
     }
     Refresh();
-    if (due && _spec.autoClose) Finish(true);
+    if (due && _card.autoClose) Finish(true);
 }
 
 void AdPanel::Refresh() {
-    double left = std::max(0.0, _spec.seconds - _elapsed);
+    double left = std::max(0.0, _card.seconds - _elapsed);
     int shown = static_cast<int>(std::ceil(left - 1e-6));
-    if (_spec.kind == FullScreenAdSpec::Kind::Rewarded) {
+    if (_card.kind == FullScreenAdCard::Kind::Rewarded) {
         if (_progress)
-            _progress->SetFill(_spec.seconds > 0 ? static_cast<float>(_elapsed / _spec.seconds) : 1.0f);
+            _progress->SetFill(_card.seconds > 0 ? static_cast<float>(_elapsed / _card.seconds) : 1.0f);
         if (_countdown) _countdown->text = _watched ? "Reward earned!" : "Reward in " + std::to_string(shown);
         if (_closeLabel) _closeLabel->text = _watched ? "CLOSE" : "SKIP";
         return;

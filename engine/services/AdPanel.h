@@ -15,7 +15,8 @@
 
 namespace ff {
 
-struct FullScreenAdSpec {
+// What a full-screen advert shows and how long it stays.
+struct FullScreenAdCard {
     enum class Kind { Interstitial, Rewarded, AppOpen };
     Kind kind = Kind::Interstitial;
     std::string source;  // "network A", shown in small print
@@ -43,7 +44,7 @@ public:
 
     // Opens the advert above every scene; null when there is no scene to draw on or another full-screen
     // advert is open.
-    static AdPanel* Open(FullScreenAdSpec spec, FullScreenAdHooks hooks);
+    static AdPanel* Open(FullScreenAdCard card, FullScreenAdHooks hooks);
 
     void Update() override;
     // The player's close (or skip). An interstitial ignores it until it can be closed.
@@ -56,13 +57,13 @@ public:
     bool watched() const { return _watched; }
     bool closing() const { return _closing; }
     double elapsed() const { return _elapsed; }
-    const FullScreenAdSpec& spec() const { return _spec; }
+    const FullScreenAdCard& card() const { return _card; }
 
 private:
     void Refresh();
     void Finish(bool notify);
 
-    FullScreenAdSpec _spec;
+    FullScreenAdCard _card;
     FullScreenAdHooks _hooks;
     double _elapsed = 0.0;
     bool _impressed = false;

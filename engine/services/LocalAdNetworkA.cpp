@@ -86,10 +86,10 @@ void LocalAdNetworkA::Show(AdId ad, std::function<void(AdReward)> earned) {
     Ad& a = it->second;
     if (a.shown)
         return deliver(&FullScreenAdEvents::failedToOpen, std::string("The advert has already been shown"));
-    FullScreenAdSpec::Kind kind = a.format == AdFormat::Rewarded  ? FullScreenAdSpec::Kind::Rewarded
-                                  : a.format == AdFormat::AppOpen ? FullScreenAdSpec::Kind::AppOpen
-                                                                  : FullScreenAdSpec::Kind::Interstitial;
-    FullScreenAdSpec spec = _settings.Spec(kind, "network A", IsTestUnit(a.unit), a.personalised);
+    FullScreenAdCard::Kind kind = a.format == AdFormat::Rewarded  ? FullScreenAdCard::Kind::Rewarded
+                                  : a.format == AdFormat::AppOpen ? FullScreenAdCard::Kind::AppOpen
+                                                                  : FullScreenAdCard::Kind::Interstitial;
+    FullScreenAdCard card = _settings.Card(kind, "network A", IsTestUnit(a.unit), a.personalised);
     long long value = a.format == AdFormat::Rewarded  ? RewardedValue
                       : a.format == AdFormat::AppOpen ? AppOpenValue
                                                       : InterstitialValue;
@@ -105,7 +105,7 @@ void LocalAdNetworkA::Show(AdId ad, std::function<void(AdReward)> earned) {
     hooks.closed = [deliver](bool) { deliver(&FullScreenAdEvents::closed); };
     if (FullScreenAdOpen())
         return deliver(&FullScreenAdEvents::failedToOpen, std::string("Another advert is on screen"));
-    AdPanel* panel = AdPanel::Open(std::move(spec), std::move(hooks));
+    AdPanel* panel = AdPanel::Open(std::move(card), std::move(hooks));
     if (!panel)
         return deliver(&FullScreenAdEvents::failedToOpen,
                        std::string("There is no screen to show the advert on"));

@@ -120,7 +120,7 @@ void LocalAdNetworkB::Show(std::string_view unitView, NetworkBListener* listener
         return fail(NetworkBShowError::NOT_READY, "the unit has not loaded an advert");
     if (FullScreenAdOpen()) return fail(NetworkBShowError::ALREADY_SHOWING, "another advert is on screen");
     bool rewarded = IsRewardedUnit(unit);
-    FullScreenAdSpec spec = _settings.Spec(rewarded ? FullScreenAdSpec::Kind::Rewarded : FullScreenAdSpec::Kind::Interstitial,
+    FullScreenAdCard card = _settings.Card(rewarded ? FullScreenAdCard::Kind::Rewarded : FullScreenAdCard::Kind::Interstitial,
                                            "network B", _testMode, it->second.personalised);
     FullScreenAdHooks hooks;
     hooks.clicked = [this, listener, unit] {
@@ -132,7 +132,7 @@ void LocalAdNetworkB::Show(std::string_view unitView, NetworkBListener* listener
             !rewarded || watched ? NetworkBCompletion::COMPLETED : NetworkBCompletion::SKIPPED;
         Tell(listener, 0.0, [unit, state](NetworkBListener& l) { l.OnNetworkBShowComplete(unit, state); });
     };
-    AdPanel* panel = AdPanel::Open(std::move(spec), std::move(hooks));
+    AdPanel* panel = AdPanel::Open(std::move(card), std::move(hooks));
     if (!panel) return fail(NetworkBShowError::NO_SCREEN, "there is no screen to show the advert on");
     it->second.loaded = false;
     _panel = panel;

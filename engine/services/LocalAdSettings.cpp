@@ -23,16 +23,16 @@ LocalAdSettings LocalAdSettings::ForNetwork(const ServiceSettings& s, const char
     return out;
 }
 
-FullScreenAdSpec LocalAdSettings::Spec(FullScreenAdSpec::Kind kind, std::string source, bool test, bool personalised) const {
-    FullScreenAdSpec spec;
-    spec.kind = kind;
-    spec.source = std::move(source);
-    spec.test = test;
-    spec.personalised = personalised;
-    spec.creative = NextHouseAdvert();
-    spec.seconds = kind == FullScreenAdSpec::Kind::Rewarded ? rewardedSeconds : interstitialSeconds;
-    spec.autoClose = autoClose;
-    return spec;
+FullScreenAdCard LocalAdSettings::Card(FullScreenAdCard::Kind kind, std::string source, bool test, bool personalised) const {
+    FullScreenAdCard card;
+    card.kind = kind;
+    card.source = std::move(source);
+    card.test = test;
+    card.personalised = personalised;
+    card.creative = NextHouseAdvert();
+    card.seconds = kind == FullScreenAdCard::Kind::Rewarded ? rewardedSeconds : interstitialSeconds;
+    card.autoClose = autoClose;
+    return card;
 }
 
 }  // namespace ff

@@ -31,7 +31,7 @@ struct LocalAdSettings {
     // The same for one network ("a" or "b"), with its own fill.
     LocalAdSettings ForNetwork(const ServiceSettings& settings, const char* network) const;
     // A full-screen advert of `kind` shown by `source`, with the next house creative and these timings.
-    FullScreenAdSpec Spec(FullScreenAdSpec::Kind kind, std::string source, bool test, bool personalised) const;
+    FullScreenAdCard Card(FullScreenAdCard::Kind kind, std::string source, bool test, bool personalised) const;
 };
 
 }  // namespace ff

@@ -2,6 +2,9 @@
 #include "engine/services/UrlOpener.h"
 
 #include <cctype>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace ff {
 namespace {
@@ -72,6 +75,19 @@ bool IsOpenableUrl(std::string_view url) {
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
     return IsValidHostAndPort(authority);
+}
+
+bool AcceptUrl(std::string_view url) {
+    if (IsOpenableUrl(url)) return true;
+    // Only printable characters of a rejected address reach the log, so it cannot forge log lines.
+    std::string shown;
+    for (char c : url.substr(0, 200)) {
+        auto u = static_cast<unsigned char>(c);
+        shown += (u < 0x20 || u == 0x7F) ? '?' : c;
+    }
+    Log::Error("Open URL: refusing '" + shown + "' (expected an http:// or https:// address with a host, "
+               "without spaces or control characters)");
+    return false;
 }
 
 }  // namespace ff

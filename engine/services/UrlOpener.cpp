@@ -115,17 +115,7 @@ int Spawn(const std::string& path, const std::string& name, const std::string& u
 }  // namespace
 
 bool OpenUrl(std::string_view url) {
-    if (!IsOpenableUrl(url)) {
-        // Only printable characters of a rejected address reach the log, so it cannot forge log lines.
-        std::string shown;
-        for (char c : url.substr(0, 200)) {
-            auto u = static_cast<unsigned char>(c);
-            shown += (u < 0x20 || u == 0x7F) ? '?' : c;
-        }
-        Log::Error("Open URL: refusing '" + shown + "' (expected an http:// or https:// address with a host, "
-                   "without spaces or control characters)");
-        return false;
-    }
+    if (!AcceptUrl(url)) return false;
     std::string address(url);
     if (!HasDesktop()) {
         Log::Info("Open URL: " + address);

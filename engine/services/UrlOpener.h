@@ -12,6 +12,8 @@ namespace ff {
 // percent-encoded. Characters such as ; $ ( ) ' " are allowed in the path and query: they reach the
 // opener as data, never through a shell.
 bool IsOpenableUrl(std::string_view url);
+// IsOpenableUrl, with one error line for an address it refuses: what every opener checks first.
+bool AcceptUrl(std::string_view url);
 
 // Rejects anything IsOpenableUrl refuses with one error line and false. Otherwise hands the address,
 // as one argument, to the opener program (xdg-open unless changed) and returns true at once; the

@@ -196,7 +196,7 @@ TEST_F(AdsManagerTest, InterstitialsTryTheFirstNetworkAndFallBackToTheOther) {
         Frames(2);
         ASSERT_EQ(Panel() != nullptr, *c.shownBy != '\0');
         if (Panel()) {
-            EXPECT_EQ(Panel()->spec().source, c.shownBy);
+            EXPECT_EQ(Panel()->card().source, c.shownBy);
         }
         EXPECT_EQ(AdvertStats::shown, *c.shownBy ? 1 : 0);
     }
@@ -269,7 +269,7 @@ TEST_F(AdsManagerTest, AnAppOpenAdvertOlderThanItsTimeoutIsNotShown) {
     EXPECT_NE(manager->appOpenAd(), old);
     manager->ShowAppOpenAd();  // fresh: shown
     ASSERT_NE(Panel(), nullptr);
-    EXPECT_EQ(Panel()->spec().kind, ff::FullScreenAdSpec::Kind::AppOpen);
+    EXPECT_EQ(Panel()->card().kind, ff::FullScreenAdCard::Kind::AppOpen);
 }
 
 TEST_F(AdsManagerTest, TheFirstBannerIsCreatedAndLoadedThenShownAndHidden) {

@@ -17,17 +17,7 @@ std::string g_program = "browser tab";
 }  // namespace
 
 bool OpenUrl(std::string_view url) {
-    if (!IsOpenableUrl(url)) {
-        // Only printable characters of a rejected address reach the log, so it cannot forge log lines.
-        std::string shown;
-        for (char c : url.substr(0, 200)) {
-            auto u = static_cast<unsigned char>(c);
-            shown += (u < 0x20 || u == 0x7F) ? '?' : c;
-        }
-        Log::Error("Open URL: refusing '" + shown + "' (expected an http:// or https:// address with a host, "
-                   "without spaces or control characters)");
-        return false;
-    }
+    if (!AcceptUrl(url)) return false;
     std::string address(url);
     if (!ff_web_open_url(address.c_str())) {
         Log::Error("Open URL: the browser did not open a tab for " + address + " (pop-ups blocked?)");

@@ -258,7 +258,7 @@ TEST_F(AdNetworkTest, NetworkBLoadsAndShowsUnitsAndReportsHowTheyEnded) {
               (std::vector<std::string>{"start Interstitial_Android", "complete Interstitial_Android 1"}));
     l.seen.clear();
     b.Show("Rewarded_Android", &l);
-    ASSERT_EQ(b.panel()->spec().kind, FullScreenAdSpec::Kind::Rewarded);
+    ASSERT_EQ(b.panel()->card().kind, FullScreenAdCard::Kind::Rewarded);
     Frames(30);
     b.panel()->Close();  // skipped
     Frames(2);
