@@ -18,6 +18,13 @@ public:
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
+
+    // The writes between BeginTransaction and EndTransaction are one event to the player (a purchase,
+    // a level's banking): they reach the file together or not at all. Pairs nest; the outermost End
+    // lands them. Reads see every write at once, inside a transaction too. A store that writes
+    // nowhere needs neither (the defaults do nothing).
+    virtual void BeginTransaction() {}
+    virtual void EndTransaction() {}
 };
 
 struct PrefEntry {

@@ -20,4 +20,18 @@ public:
     static PreferenceStore& Store();
 };
 
+// One event's writes as one transaction of the installed store, for the scope's lifetime:
+//     { ff::PrefsTransaction purchase; Prefs::SetFloat("TotalCoins", ...); Prefs::SetInt(itemKey, 1); }
+// The store is the one installed when the scope opens, so installing another inside it changes nothing.
+class PrefsTransaction {
+public:
+    PrefsTransaction() : _store(Prefs::Store()) { _store.BeginTransaction(); }
+    ~PrefsTransaction() { _store.EndTransaction(); }
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+private:
+    PreferenceStore& _store;
+};
+
 }  // namespace ff
