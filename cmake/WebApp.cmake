@@ -1,5 +1,5 @@
-# The game as a web page (make web, scripts/build-web): index.html, fortfall.js, fortfall.wasm and
-# fortfall.data (the scenes and the font, preloaded into /assets). One frame per animation frame
+# The game as a web page (make web, scripts/build-web): index.html, index.js, index.wasm and
+# index.data (the scenes and the font, preloaded into /assets). One frame per animation frame
 # (emscripten_set_main_loop, no ASYNCIFY), WebGL 2 only, no threads (a threaded wasm needs
 # cross-origin isolation from whatever server hosts the page). The save lives on IndexedDB under /save.
 set(FORTFALL_WEB_FONT "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf" CACHE FILEPATH
@@ -19,10 +19,12 @@ target_link_options(fortfall PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_ff_page}/library-funcs.json"
   "--js-library=${_ff_page}/fortfall-lib.js"
   "--js-library=${_ff_page}/nav-lib.js"
+  "--pre-js=${_ff_page}/one-game.js"
   # 3.1.6 cannot minify the page with the node modules Debian ships.
   -sMINIFY_HTML=0
   "--shell-file=${_ff_page}/shell.html"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets/scenes@/assets/scenes"
   "--preload-file=${FORTFALL_WEB_FONT}@/assets/fonts/${_ff_web_font_name}")
 set_property(TARGET fortfall APPEND PROPERTY LINK_DEPENDS
-  "${_ff_page}/shell.html" "${_ff_page}/fortfall-lib.js" "${_ff_page}/nav-lib.js" "${_ff_page}/library-funcs.json")
+  "${_ff_page}/shell.html" "${_ff_page}/fortfall-lib.js" "${_ff_page}/nav-lib.js" "${_ff_page}/library-funcs.json"
+  "${_ff_page}/one-game.js")

@@ -7,6 +7,7 @@
 #include "engine/services/AdScreens.h"
 #include "engine/services/ConsentFormScreen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -104,8 +105,12 @@ bool Autoplay::Tap(ff::Button& button) {
     if (_input && image) {
         ff::UiGeometry at = ff::MeasureGraphic(button.gameObject(), image->size(), {});
         if (ff::UiSystem::Get().ButtonAt(at.centre) == &button) {
-            _input->PointerPressed(at.centre.x, at.centre.y);
-            _tapAt = at.centre;
+            // The canvas is in the screen's pixels, a touch in the window's: they differ on a high-density
+            // screen (a phone's browser draws at twice its window size or more).
+            const glm::vec2 toWindow(static_cast<float>(_input->WindowWidth()) / static_cast<float>(ff::Canvas::ScreenWidth()),
+                                     static_cast<float>(_input->WindowHeight()) / static_cast<float>(ff::Canvas::ScreenHeight()));
+            _tapAt = at.centre * toWindow;
+            _input->PointerPressed(_tapAt.x, _tapAt.y);
             _tapPending = true;
             return true;
         }

@@ -16,6 +16,7 @@
 
 #include "engine/core/Chars.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/JournalMode.h"
 #include "engine/prefs/LogText.h"
 
 namespace ff {
@@ -319,19 +320,27 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         whyNot = DescribeFailure(db.get(), error);
         return nullptr;
     }
-    if (!QuickCheck(db.get(), whyNot) || !CheckPrefsTable(db.get(), answer == "0", whyNot)) return nullptr;
+    const bool emptyFile = answer == "0";
+    if (!QuickCheck(db.get(), whyNot) || !CheckPrefsTable(db.get(), emptyFile, whyNot)) return nullptr;
 
     // Still nothing written: a file another game is playing on keeps every row that game earns.
     SaveLock::Outcome lockOutcome = SaveLock::Outcome::Failed;
     std::unique_ptr<SaveLock> lock = SaveLock::Acquire(absolutePath, lockOutcome, whyNot);
     if (!lock) return nullptr;
 
-    if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", answer, error)) {
+    // The journal is the platform's choice (JournalMode.cpp); a new file's page size must come before it.
+    const JournalMode& journal = PlatformJournalMode();
+    if (emptyFile && journal.newFilePageSize > 0 &&
+        !Exec(db.get(), ("PRAGMA page_size=" + std::to_string(journal.newFilePageSize)).c_str(), error)) {
         whyNot = error;
         return nullptr;
     }
-    if (answer != "wal") {
-        Log::Info("prefs: " + path + " stays in journal mode " + answer + " (WAL unavailable)");
+    if (!QueryText(db.get(), (std::string("PRAGMA journal_mode=") + journal.name).c_str(), answer, error)) {
+        whyNot = error;
+        return nullptr;
+    }
+    if (answer != journal.name) {
+        Log::Info("prefs: " + path + " stays in journal mode " + answer + " (" + journal.name + " unavailable)");
     }
     std::string pragmas =
         "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit) + ";";

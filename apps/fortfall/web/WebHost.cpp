@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "../GameLoop.h"
 #include "../Options.h"
@@ -21,6 +22,9 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/services/PlatformServices.h"
+
+extern "C" void ff_web_console_log(const char* line);
 
 namespace fortfall::app {
 namespace {
@@ -86,7 +90,8 @@ public:
             _sceneRenderer.Build(*scene, _context->DrawableSize(), _frame);
             _renderer->Render(_frame);
         }
-        // The browser shows the canvas when the frame returns; a saved change goes to IndexedDB now.
+        // The browser shows the canvas when the frame returns; a saved change goes to IndexedDB within
+        // two seconds.
         ff::SyncBrowserSaveIfChanged();
         ReportScene();
     }
@@ -104,7 +109,7 @@ private:
         if (!(*host->_step)()) {
             emscripten_cancel_main_loop();
             ff::Log::Info("web: the game ended");
-            ff::SyncBrowserSaveIfChanged();
+            ff::SyncBrowserSaveIfChanged(true);
         }
     }
 
@@ -152,7 +157,7 @@ Options* BrowserOptions(int argc, char** argv) {
     auto* o = new Options(*parsed);
     o->assetDir = FORTFALL_WEB_ASSET_DIR;
     o->prefsPath = std::string(FORTFALL_WEB_SAVE_DIR) + "/prefs.sqlite";
-    o->verbose = true;  // the log goes to the browser's console
+    o->verbose = false;  // debug lines reach the console as logs (OpenHost), not through stderr's errors
     return o;
 }
 
@@ -166,7 +171,13 @@ WebHost* OpenHost(const Options& o) {
         ff::Log::Error(error);
         return nullptr;
     }
-    ff::WatchBrowserSave(FORTFALL_WEB_SAVE_DIR);
+    // The console shows each line at its level: errors come through stderr (console.error), debug lines here.
+    ff::Log::AddSink([](ff::LogLevel level, std::string_view line) {
+        if (level == ff::LogLevel::Info) ff_web_console_log(std::string(line).c_str());
+    });
+    // The database, its rollback journal (there only inside a transaction) and the consent status.
+    const std::string file = o.prefsPath.substr(o.prefsPath.find_last_of('/') + 1);
+    ff::WatchBrowserSave(FORTFALL_WEB_SAVE_DIR, {file, file + "-journal", ff::ConsentStatusFile});
     return host.release();
 }
 
