@@ -60,8 +60,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-             glm::scale(Mat4(1.0f), _localScale);
+    // translate * rotate * scale written out: the same numbers as the two matrix products, which the
+    // renderer would otherwise pay for every object of every frame.
+    Mat4 m = glm::mat4_cast(_localRotation);
+    m[0] *= _localScale.x;
+    m[1] *= _localScale.y;
+    m[2] *= _localScale.z;
+    m[3] = glm::vec4(_localPosition, 1.0f);
     return _parent ? _parent->LocalToWorldMatrix() * m : m;
 }
 

@@ -34,6 +34,7 @@ void SceneRenderer::SyncMaterials(Scene& scene, FrameDesc& frame) {
     _materialsFor = &scene;
     frame.materials = MaterialTable{};
     _materialIndex.clear();
+    _models.clear();
     _fallbackMaterial = frame.materials.Define("default", Material{glm::vec4(0.9f, 0.9f, 0.92f, 1.0f), glm::vec3(0.0f), false});
     for (auto& [name, m] : scene.settings.Get<RenderSettings>().materials) {
         int index = frame.materials.Define(name, Material{V4(m.color), m.emissive, m.transparent});
@@ -45,6 +46,23 @@ void SceneRenderer::SyncMaterials(Scene& scene, FrameDesc& frame) {
 int SceneRenderer::MaterialIndex(const std::string& name) {
     auto it = std::lower_bound(_materialIndex.begin(), _materialIndex.end(), std::make_pair(name, -1));
     return it != _materialIndex.end() && it->first == name ? it->second : _fallbackMaterial;
+}
+
+const std::vector<SceneRenderer::ResolvedPart>* SceneRenderer::Model(const RenderSettings& settings,
+                                                                     const std::string& name) {
+    if (auto cached = _models.find(name); cached != _models.end()) return &cached->second;
+    auto it = settings.models.find(name);
+    if (it == settings.models.end()) return nullptr;
+    std::vector<ResolvedPart> parts;
+    for (const ModelPart& part : it->second) {
+        ResolvedPart resolved;
+        if (!MeshFromName(part.mesh, resolved.mesh)) continue;
+        resolved.material = part.material.empty() ? kOwnMaterial : MaterialIndex(part.material);
+        resolved.local = glm::translate(Mat4(1.0f), part.position) * glm::mat4_cast(QuatFromEuler(part.rotation)) *
+                         glm::scale(Mat4(1.0f), part.scale);
+        parts.push_back(resolved);
+    }
+    return &_models.emplace(name, std::move(parts)).first->second;
 }
 
 void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
@@ -69,14 +87,14 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
         Mat4 world = r->transform().LocalToWorldMatrix();
         glm::vec4 tint = V4(r->tint);
         if (!r->model.empty()) {
-            auto it = s.models.find(r->model);
-            if (it == s.models.end()) continue;
-            for (const ModelPart& part : it->second) {
+            const std::vector<ResolvedPart>* parts = Model(s, r->model);
+            if (!parts || parts->empty()) continue;
+            const int own = MaterialIndex(r->material);
+            for (const ResolvedPart& part : *parts) {
                 MeshInstance inst;
-                if (!MeshFromName(part.mesh, inst.mesh)) continue;
-                inst.material = MaterialIndex(part.material.empty() ? r->material : part.material);
-                inst.model = world * glm::translate(Mat4(1.0f), part.position) * glm::mat4_cast(QuatFromEuler(part.rotation)) *
-                             glm::scale(Mat4(1.0f), part.scale);
+                inst.mesh = part.mesh;
+                inst.material = part.material == kOwnMaterial ? own : part.material;
+                inst.model = world * part.local;
                 inst.tint = tint;
                 frame.instances.push_back(inst);
             }

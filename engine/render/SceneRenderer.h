@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/render/FrameDesc.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/CanvasDraw.h"
 
 namespace ff {
@@ -18,12 +20,24 @@ public:
     void Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame);
 
 private:
+    // A model's part as drawn: its mesh, its material (kOwnMaterial: the renderer's) and its place in the
+    // model, worked out once per scene instead of once per part per frame.
+    struct ResolvedPart {
+        MeshId mesh = MeshId::Box;
+        int material = 0;
+        glm::mat4 local{1.0f};
+    };
+    static constexpr int kOwnMaterial = -1;
+
     void SyncMaterials(Scene& scene, FrameDesc& frame);
     int MaterialIndex(const std::string& name);
+    // The scene's model of that name, its parts resolved; null when the scene has none of that name.
+    const std::vector<ResolvedPart>* Model(const RenderSettings& settings, const std::string& name);
 
     const Scene* _materialsFor = nullptr;
     std::vector<std::pair<std::string, int>> _materialIndex;
     int _fallbackMaterial = 0;
+    std::unordered_map<std::string, std::vector<ResolvedPart>> _models;
     std::vector<UiDrawItem> _canvas;
 };
 
