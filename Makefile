@@ -25,11 +25,12 @@ test: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@FORTFALL_WEB_TEST=0 scripts/run-tests build/asan
 
-# The performance figures (README, "Performance"): benchmarks and the headless app, release build.
+# The performance figures (README, "Performance"): benchmarks and the headless app, release build; then
+# the browser's (a battle's frames at 4x CPU throttling, the first load over a slow link).
 bench: deps
 	@cmake --preset release -DFORTFALL_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@scripts/bench
+	@status=0; scripts/bench || status=1; JOBS=$(JOBS) scripts/web-bench || status=1; exit $$status
 
 # Endurance: 200 levels in a row by the bot in the sanitizer build, on one save (long; not part of test).
 soak: deps
