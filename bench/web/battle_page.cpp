@@ -32,7 +32,8 @@ int kFrames = 600;
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    const size_t at = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1);
+    const size_t at =
+        std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1);
     return v[at];
 }
 
@@ -100,13 +101,14 @@ struct BenchPage {
         draw.push_back(drawn - built);
         drawCalls.push_back(renderer->DrawCalls());
         if (static_cast<int>(total.size()) < kFrames) return true;
-        std::printf("bench: units %d frames %zu frame p50 %.3f p95 %.3f p99 %.3f max %.3f tick p50 %.3f p95 %.3f "
-                    "build p50 %.3f p95 %.3f draw p50 %.3f p95 %.3f live %d offMesh %d drawCalls %d\n",
-                    units, total.size(), Percentile(total, 0.5), Percentile(total, 0.95), Percentile(total, 0.99),
-                    Percentile(total, 1.0), Percentile(tick, 0.5), Percentile(tick, 0.95), Percentile(build, 0.5),
-                    Percentile(build, 0.95), Percentile(draw, 0.5), Percentile(draw, 0.95),
-                    battle->LiveMobs() + battle->LiveEnemies(),
-                    fortfall::bench::Battle::AgentsOffMesh(), drawCalls[drawCalls.size() / 2]);
+        std::printf(
+            "bench: units %d frames %zu frame p50 %.3f p95 %.3f p99 %.3f max %.3f tick p50 %.3f p95 %.3f "
+            "build p50 %.3f p95 %.3f draw p50 %.3f p95 %.3f live %d offMesh %d drawCalls %d\n",
+            units, total.size(), Percentile(total, 0.5), Percentile(total, 0.95), Percentile(total, 0.99),
+            Percentile(total, 1.0), Percentile(tick, 0.5), Percentile(tick, 0.95), Percentile(build, 0.5),
+            Percentile(build, 0.95), Percentile(draw, 0.5), Percentile(draw, 0.95),
+            battle->LiveMobs() + battle->LiveEnemies(), fortfall::bench::Battle::AgentsOffMesh(),
+            drawCalls[drawCalls.size() / 2]);
         std::fflush(stdout);
         return false;
     }

@@ -1,10 +1,9 @@
 // Models as the scene walk hands them to the renderer: each part placed by the object's world matrix and
 // its own offset, with its own material or the renderer's (which game code may switch at any time), and
 // a model that draws nothing claims no other object's shadow.
-#include "engine/render/SceneRenderer.h"
-
 #include "../core/TestSupport.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneRenderer.h"
 
 namespace ff {
 namespace {
@@ -22,8 +21,8 @@ protected:
         look.models["Broken"] = {ModelPart{"teapot", "Gold", Vec3(0), Vec3(0), Vec3(1)}};
     }
 
-    MeshRenderer* Show(const char* name, const char* mesh, const char* model, const char* material, bool shadow,
-                       Transform* parent = nullptr) {
+    MeshRenderer* Show(const char* name, const char* mesh, const char* model, const char* material,
+                       bool shadow, Transform* parent = nullptr) {
         GameObject* go = scene->CreateGameObject(name, parent);
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = mesh;
@@ -45,7 +44,8 @@ protected:
 
 void ExpectNear(const glm::mat4& got, const glm::mat4& want) {
     for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-5f) << "column " << c << " row " << r;
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(got[c][r], want[c][r], 1e-5f) << "column " << c << " row " << r;
     }
 }
 
@@ -66,7 +66,8 @@ TEST_F(SceneModelsTest, PartsFollowTheObjectAndTakeTheirOwnMaterialOrTheRenderer
         const auto& parts = scene->settings.Get<RenderSettings>().models["Unit"];
         for (size_t i = 0; i < parts.size(); ++i) {
             const glm::mat4 local = glm::translate(Mat4(1.0f), parts[i].position) *
-                                    glm::mat4_cast(QuatFromEuler(parts[i].rotation)) * glm::scale(Mat4(1.0f), parts[i].scale);
+                                    glm::mat4_cast(QuatFromEuler(parts[i].rotation)) *
+                                    glm::scale(Mat4(1.0f), parts[i].scale);
             ExpectNear(frame.instances[i].model, world * local);
         }
         EXPECT_EQ(frame.instances[0].mesh, MeshId::Sphere);
@@ -78,8 +79,9 @@ TEST_F(SceneModelsTest, PartsFollowTheObjectAndTakeTheirOwnMaterialOrTheRenderer
     }
     // The world matrix is the parent's times the object's own translate, rotate and scale.
     const Transform& t = unit->transform();
-    ExpectNear(t.LocalToWorldMatrix(), parent->transform().LocalToWorldMatrix() * glm::translate(Mat4(1.0f), t.localPosition()) *
-                                           glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale()));
+    ExpectNear(t.LocalToWorldMatrix(),
+               parent->transform().LocalToWorldMatrix() * glm::translate(Mat4(1.0f), t.localPosition()) *
+                   glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale()));
 }
 
 TEST_F(SceneModelsTest, AModelThatDrawsNothingCastsNoOtherObjectsShadow) {
