@@ -77,10 +77,11 @@ public:
     }
 };
 
-// Runs contacts at every fixed step: moves the bodies to their objects, finds new contacts and calls
-// OnTriggerEnter (either collider a trigger) or OnCollisionEnter on every component of both objects,
-// first object first, one pair at a time. A collider switched off, or an object deactivated or
-// destroyed, by a handler takes part in no later pair of the same step.
+// Runs contacts at every fixed step: moves the bodies to their objects, steps the contact world, then calls
+// OnTriggerEnter (either collider a trigger) or OnCollisionEnter on every component of both objects for each
+// contact the step began, in the world's order, first object first. A collider switched off, or an object
+// deactivated or destroyed, by a component hearing an earlier contact of the step hears none of its later
+// ones. Contacts that end are not passed on: no component listens for them.
 // The enabled colliders are kept in one list beside their objects' transforms, in the order of their
 // bodies in the contact world; each step one sweep over it reads every collider's world shape, layer and
 // trigger flag into a dense array of body states that the contact world takes in one pass.

@@ -387,23 +387,13 @@ std::int32_t ContactWorld::CellCoord(float v) const {
     return static_cast<std::int32_t>(std::floor(scaled));
 }
 
-void ContactWorld::Step(const ContactHandler& handler) {
-    if (_stepping) {
-        Log::Error("contacts: Step called from inside a contact handler; ignored");
-        return;
-    }
-    _stepping = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{_stepping};
-
+void ContactWorld::Step() {
     ++_stepIndex;
     GatherActive();
     BuildGrid();
     FindPairs();
     Classify();
-    Dispatch(handler);
+    RecordContacts();
 }
 
 void ContactWorld::GatherActive() {
@@ -640,41 +630,26 @@ void ContactWorld::Classify() {
     }
 }
 
-bool ContactWorld::StillEligible(const ContactPair& pair) const {
-    if (!Contains(pair.a) || !Contains(pair.b)) {
-        return false;
-    }
-    const Body& a = _bodies[pair.a.index];
-    const Body& b = _bodies[pair.b.index];
-    return a.enabled && b.enabled && a.toggleStep != _stepIndex && b.toggleStep != _stepIndex &&
-           _layers.Collide(a.layer, b.layer);
-}
-
-void ContactWorld::Dispatch(const ContactHandler& handler) {
-    _dispatched.clear();
-    try {
-        for (const ContactPair& pair : _fresh) {
-            if (!StillEligible(pair)) {
-                continue;
-            }
-            const bool isTrigger = _bodies[pair.a.index].trigger || _bodies[pair.b.index].trigger;
-            // Recorded first: a handler that throws has still seen this pair begin.
-            _dispatched.push_back(pair);
-            if (handler) {
-                handler(pair.a, pair.b, isTrigger);
-            }
-        }
-    } catch (...) {
-        // Pairs not yet reported stay out of the record, so they begin at a later Step.
-        RecordContacts();
-        throw;
-    }
-    RecordContacts();
-}
-
 void ContactWorld::RecordContacts() {
+    // What was in contact and does not continue has ended; a pair that begins again at this step (one of
+    // its bodies was switched off and on) has ended too.
+    _ended.clear();
+    std::size_t c = 0;
+    for (const ContactPair& pair : _contacts) {
+        while (c < _continuing.size() && PairLess(_continuing[c], pair)) {
+            ++c;
+        }
+        if (c < _continuing.size() && SamePair(_continuing[c], pair)) {
+            continue;
+        }
+        _ended.push_back({pair.a, pair.b});
+    }
+    _begun.clear();
+    for (const ContactPair& pair : _fresh) {
+        _begun.push_back({pair.a, pair.b, _bodies[pair.a.index].trigger || _bodies[pair.b.index].trigger});
+    }
     _merged.clear();
-    std::merge(_continuing.begin(), _continuing.end(), _dispatched.begin(), _dispatched.end(),
+    std::merge(_continuing.begin(), _continuing.end(), _fresh.begin(), _fresh.end(),
                std::back_inserter(_merged),
                [](const ContactPair& l, const ContactPair& r) { return PairLess(l, r); });
     _contacts.swap(_merged);
