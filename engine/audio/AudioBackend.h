@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/ClipData.h"
+#include "engine/core/Id.h"
 
 namespace ff {
 
@@ -22,12 +23,9 @@ struct ClipHandle {
 };
 
 // Names one playing of a clip. It stays tied to that playing: once the voice ends and its channel
-// plays something else, the old handle reports not playing and Stop/SetVolume on it do nothing.
-struct VoiceHandle {
-    uint64_t id = 0;
-    bool Valid() const { return id != 0; }
-    friend bool operator==(const VoiceHandle&, const VoiceHandle&) = default;
-};
+// plays something else, the old handle reports not playing and Stop/SetVolume on it do nothing. A null
+// handle (false) names no voice.
+using VoiceHandle = Id<struct VoiceTag>;
 
 class AudioBackend {
 public:

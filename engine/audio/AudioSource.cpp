@@ -13,17 +13,17 @@ void AudioSource::Awake() {
 
 void AudioSource::Play() {
     AudioSystem& audio = AudioSystem::Get();
-    if (_voice.Valid()) audio.backend().Stop(_voice);
+    if (_voice) audio.backend().Stop(_voice);
     ClipHandle h = audio.Clip(clip);
     _voice = h.Valid() ? audio.backend().Play(h, mute ? 0.0f : volume, loop, priority) : VoiceHandle{};
 }
 
 void AudioSource::Stop() {
-    if (_voice.Valid()) AudioSystem::Get().backend().Stop(_voice);
+    if (_voice) AudioSystem::Get().backend().Stop(_voice);
     _voice = VoiceHandle{};
 }
 
-bool AudioSource::isPlaying() const { return _voice.Valid() && AudioSystem::Get().backend().IsPlaying(_voice); }
+bool AudioSource::isPlaying() const { return _voice && AudioSystem::Get().backend().IsPlaying(_voice); }
 
 void AudioSource::SetMute(bool muted) {
     mute = muted;
@@ -36,7 +36,7 @@ void AudioSource::SetVolume(float v) {
 }
 
 void AudioSource::ApplyVolume() {
-    if (_voice.Valid()) AudioSystem::Get().backend().SetVolume(_voice, mute ? 0.0f : volume);
+    if (_voice) AudioSystem::Get().backend().SetVolume(_voice, mute ? 0.0f : volume);
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -124,19 +124,15 @@ ContactWorld::Body* ContactWorld::Find(BodyId id, const char* operation) {
 }
 
 const ContactWorld::Body* ContactWorld::Find(BodyId id, const char* operation) const {
-    if (id.index < _bodies.size()) {
-        const Body& body = _bodies[id.index];
-        if (body.alive && body.generation == id.generation) {
-            return &body;
-        }
+    if (Contains(id)) {
+        return &_bodies[id.index];
     }
     Log::Error(std::string("contacts: ") + operation + " on " + Describe(id));
     return nullptr;
 }
 
 bool ContactWorld::Contains(BodyId id) const {
-    return id.index < _bodies.size() && _bodies[id.index].alive &&
-           _bodies[id.index].generation == id.generation;
+    return _ids.Names(id);
 }
 
 bool ContactWorld::StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation) {
@@ -221,20 +217,11 @@ BodyId ContactWorld::AddBody(const BodyDesc& desc) {
     if (!StoreShape(staged, desc.shape, "AddBody")) {
         return {};
     }
-    std::uint32_t slot;
-    if (!_freeSlots.empty()) {
-        slot = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        if (_bodies.size() >= 0xFFFFFFFFu) {
-            Log::Error("contacts: AddBody rejected: too many bodies");
-            return {};
-        }
-        slot = static_cast<std::uint32_t>(_bodies.size());
+    const std::uint32_t slot = _ids.Acquire();
+    if (slot >= _bodies.size()) {
         _bodies.emplace_back();
     }
     Body& body = _bodies[slot];
-    staged.generation = body.generation;
     staged.serial = _nextSerial++;
     staged.userValue = desc.userValue;
     staged.toggleStep = _stepIndex;
@@ -245,7 +232,7 @@ BodyId ContactWorld::AddBody(const BodyDesc& desc) {
     body = staged;
     _order.push_back({slot, body.serial});
     ++_liveCount;
-    return {slot, body.generation};
+    return _ids.IdAt<BodyId>(slot);
 }
 
 bool ContactWorld::RemoveBody(BodyId id) {
@@ -256,10 +243,7 @@ bool ContactWorld::RemoveBody(BodyId id) {
     body->alive = false;
     body->enabled = false;
     --_liveCount;
-    // A slot whose generation would wrap is retired, so an old id can never name a new body.
-    if (++body->generation != 0) {
-        _freeSlots.push_back(id.index);
-    }
+    _ids.Release(id.index);
     return true;
 }
 
@@ -423,7 +407,7 @@ void ContactWorld::GatherActive() {
         active.cellMaxX = CellCoord(active.bounds.max.x);
         active.cellMaxZ = CellCoord(active.bounds.max.z);
         active.slot = entry.slot;
-        active.generation = body.generation;
+        active.generation = _ids.Generation(entry.slot);
         active.layerRow = _layers.Row(body.layer);
         active.layerBit = 1u << body.layer;
         active.isBox = body.isBox;

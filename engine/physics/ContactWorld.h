@@ -135,7 +135,6 @@ private:
         std::uint64_t userValue = 0;
         // The step index at which the enabled flag last changed.
         std::uint64_t toggleStep = 0;
-        std::uint32_t generation = 1;
         std::uint8_t layer = 0;
         bool isBox = false;
         bool trigger = false;
@@ -207,7 +206,7 @@ private:
     std::int32_t CellCoord(float v) const;
 
     std::vector<Body> _bodies;
-    std::vector<std::uint32_t> _freeSlots;
+    IdSlots _ids;  // the bodies' generations and free places
     std::vector<OrderEntry> _order;  // live bodies in creation order (removed ones pruned at Step)
     std::size_t _liveCount = 0;
     std::uint64_t _nextSerial = 1;

@@ -51,7 +51,7 @@ TEST_F(SdlMixerBackendTest, OpensOnTheDummyDriverAndPlaysUntilStopped) {
     const ClipHandle clip = audio->Load(ToneClip());
     ASSERT_TRUE(clip.Valid());
     const VoiceHandle voice = audio->Play(clip, 0.8f, false, kDefaultPriority);
-    ASSERT_TRUE(voice.Valid());
+    ASSERT_FALSE(voice.IsNull());
     EXPECT_TRUE(audio->IsPlaying(voice));
     audio->SetVolume(voice, 0.2f);
     audio->Update(1.0 / 60.0);
@@ -79,7 +79,7 @@ TEST_F(SdlMixerBackendTest, ReusedChannelDoesNotReviveAnOldVoice) {
     const VoiceHandle first = audio->Play(clip, 1.0f, false, kDefaultPriority);
     audio->Stop(first);
     const VoiceHandle second = audio->Play(clip, 1.0f, false, kDefaultPriority);
-    ASSERT_TRUE(second.Valid());
+    ASSERT_FALSE(second.IsNull());
     EXPECT_FALSE(audio->IsPlaying(first));
     EXPECT_TRUE(audio->IsPlaying(second));
     audio->Stop(first);
@@ -96,11 +96,11 @@ TEST_F(SdlMixerBackendTest, FullChannelsGoToTheLeastImportantVoiceOrDropTheNewOn
     ASSERT_TRUE(audio->IsPlaying(music));
     ASSERT_TRUE(audio->IsPlaying(chatter));
 
-    EXPECT_FALSE(audio->Play(clip, 1.0f, false, 250).Valid());
+    EXPECT_TRUE(audio->Play(clip, 1.0f, false, 250).IsNull());
     EXPECT_TRUE(audio->IsPlaying(chatter));
 
     const VoiceHandle shot = audio->Play(clip, 1.0f, false, 128);
-    ASSERT_TRUE(shot.Valid());
+    ASSERT_FALSE(shot.IsNull());
     EXPECT_TRUE(audio->IsPlaying(shot));
     EXPECT_FALSE(audio->IsPlaying(chatter));
     EXPECT_TRUE(audio->IsPlaying(music));
@@ -118,7 +118,7 @@ TEST_F(SdlMixerBackendTest, BadClipsAndHandlesGetOneErrorEach) {
         EXPECT_EQ(log.Errors().size(), 1u);
     }
     LogCapture log;
-    EXPECT_FALSE(audio->Play(ClipHandle{3}, 1.0f, false, kDefaultPriority).Valid());
+    EXPECT_TRUE(audio->Play(ClipHandle{3}, 1.0f, false, kDefaultPriority).IsNull());
     EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_FALSE(audio->IsPlaying(VoiceHandle{}));
 }

@@ -29,7 +29,7 @@ TEST(SilentBackend, VoicePlaysForItsClipLengthInFixedSteps) {
         SilentBackend audio;
         const VoiceHandle voice =
             audio.Play(audio.Load(SilentClip(0.5, c.sampleRate, c.channels)), 1.0f, false, kDefaultPriority);
-        ASSERT_TRUE(voice.Valid());
+        ASSERT_FALSE(voice.IsNull());
         EXPECT_TRUE(audio.IsPlaying(voice));
         for (int step = 0; step < 29; ++step) audio.Update(kFrame);
         EXPECT_TRUE(audio.IsPlaying(voice)) << "on the step before half a second has passed";
@@ -60,7 +60,7 @@ TEST(SilentBackend, StaleHandleNeverTouchesTheVoiceThatReusedItsChannel) {
     const VoiceHandle first = audio.Play(clip, 0.3f, false, kDefaultPriority);
     for (int step = 0; step < 10; ++step) audio.Update(kFrame);  // first ends on its own
     const VoiceHandle second = audio.Play(clip, 0.6f, true, kDefaultPriority);
-    ASSERT_TRUE(second.Valid());
+    ASSERT_FALSE(second.IsNull());
     EXPECT_NE(first, second);
     EXPECT_FALSE(audio.IsPlaying(first));
     audio.Stop(first);
@@ -73,7 +73,7 @@ TEST(SilentBackend, StaleHandleNeverTouchesTheVoiceThatReusedItsChannel) {
     EXPECT_FALSE(audio.IsPlaying(second));
     EXPECT_TRUE(audio.IsPlaying(third));
     EXPECT_FALSE(audio.IsPlaying(VoiceHandle{}));
-    EXPECT_FALSE(audio.IsPlaying(VoiceHandle{0xFFFFFFFFFFFFull}));
+    EXPECT_FALSE(audio.IsPlaying(VoiceHandle{0xFFFF, 0xFFFF}));
 }
 
 TEST(SilentBackend, FullChannelsGoToTheLeastImportantVoiceOrDropTheNewOne) {
@@ -84,26 +84,26 @@ TEST(SilentBackend, FullChannelsGoToTheLeastImportantVoiceOrDropTheNewOne) {
     audio.Update(kFrame);
 
     // Less important than everything playing: dropped, nothing else disturbed.
-    EXPECT_FALSE(audio.Play(clip, 1.0f, false, 250).Valid());
+    EXPECT_TRUE(audio.Play(clip, 1.0f, false, 250).IsNull());
     EXPECT_TRUE(audio.IsPlaying(music));
     EXPECT_TRUE(audio.IsPlaying(chatter));
 
     // More important than the chatter: takes its channel.
     const VoiceHandle shot = audio.Play(clip, 1.0f, false, 128);
-    ASSERT_TRUE(shot.Valid());
+    ASSERT_FALSE(shot.IsNull());
     EXPECT_FALSE(audio.IsPlaying(chatter));
     EXPECT_TRUE(audio.IsPlaying(music));
 
     // As important as the least important playing voice: replaces it (the newest sound wins).
     const VoiceHandle nextShot = audio.Play(clip, 1.0f, false, 128);
-    ASSERT_TRUE(nextShot.Valid());
+    ASSERT_FALSE(nextShot.IsNull());
     EXPECT_FALSE(audio.IsPlaying(shot));
     EXPECT_TRUE(audio.IsPlaying(music));
 
     // Out-of-range priorities are clamped: 1000 counts as the least important, so it is dropped.
-    EXPECT_FALSE(audio.Play(clip, 1.0f, false, 1000).Valid());
+    EXPECT_TRUE(audio.Play(clip, 1.0f, false, 1000).IsNull());
     const VoiceHandle urgent = audio.Play(clip, 1.0f, false, -5);
-    ASSERT_TRUE(urgent.Valid());
+    ASSERT_FALSE(urgent.IsNull());
     EXPECT_TRUE(audio.IsPlaying(music));
     EXPECT_FALSE(audio.IsPlaying(nextShot));
 
@@ -112,7 +112,7 @@ TEST(SilentBackend, FullChannelsGoToTheLeastImportantVoiceOrDropTheNewOne) {
     const ClipHandle c = even.Load(SilentClip(1.0));
     const VoiceHandle older = even.Play(c, 1.0f, false, 128);
     const VoiceHandle newer = even.Play(c, 1.0f, false, 128);
-    ASSERT_TRUE(even.Play(c, 1.0f, false, 128).Valid());
+    ASSERT_FALSE(even.Play(c, 1.0f, false, 128).IsNull());
     EXPECT_FALSE(even.IsPlaying(older));
     EXPECT_TRUE(even.IsPlaying(newer));
 }
@@ -120,9 +120,9 @@ TEST(SilentBackend, FullChannelsGoToTheLeastImportantVoiceOrDropTheNewOne) {
 TEST(SilentBackend, FinishedVoicesFreeTheirChannelsForAnyPriority) {
     SilentBackend audio(1);
     const ClipHandle clip = audio.Load(SilentClip(0.05));
-    ASSERT_TRUE(audio.Play(clip, 1.0f, false, kHighestPriority).Valid());
+    ASSERT_FALSE(audio.Play(clip, 1.0f, false, kHighestPriority).IsNull());
     for (int step = 0; step < 4; ++step) audio.Update(kFrame);
-    EXPECT_TRUE(audio.Play(clip, 1.0f, false, kLowestPriority).Valid());
+    EXPECT_FALSE(audio.Play(clip, 1.0f, false, kLowestPriority).IsNull());
 }
 
 TEST(SilentBackend, VolumesAreKeptInRange) {
@@ -161,7 +161,7 @@ TEST(SilentBackend, BadClipsHandlesAndFrameTimesGetOneErrorEachAndChangeNothing)
     }
     for (ClipHandle handle : {ClipHandle{}, ClipHandle{7}}) {
         LogCapture log;
-        EXPECT_FALSE(audio.Play(handle, 1.0f, false, kDefaultPriority).Valid());
+        EXPECT_TRUE(audio.Play(handle, 1.0f, false, kDefaultPriority).IsNull());
         EXPECT_EQ(log.Errors().size(), 1u);
     }
     for (double step :
