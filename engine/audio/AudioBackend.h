@@ -40,6 +40,8 @@ public:
     virtual void Stop(VoiceHandle voice) = 0;
     virtual bool IsPlaying(VoiceHandle voice) const = 0;
     virtual void SetVolume(VoiceHandle voice, float volume) = 0;
+    // The volume a playing voice was last given (0..1), or 0 for one that is not playing.
+    virtual float Volume(VoiceHandle voice) const = 0;
     // Once per frame with the frame's unscaled time (a paused or slowed game still hears time pass).
     virtual void Update(double unscaledSeconds) = 0;
     virtual std::string Name() const = 0;

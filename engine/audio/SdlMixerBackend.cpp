@@ -153,6 +153,12 @@ void SdlMixerBackend::SetVolume(VoiceHandle voice, float volume) {
         Mix_Volume(channel, MixerVolume(volume));
 }
 
+float SdlMixerBackend::Volume(VoiceHandle voice) const {
+    const int channel = _channels.ChannelOf(voice);
+    if (channel < 0 || Mix_Playing(channel) == 0) return 0.0f;
+    return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
 void SdlMixerBackend::Update(double) {}
 
 std::string SdlMixerBackend::Name() const {

@@ -36,6 +36,7 @@ public:
     void Stop(VoiceHandle voice) override;
     bool IsPlaying(VoiceHandle voice) const override;
     void SetVolume(VoiceHandle voice, float volume) override;
+    float Volume(VoiceHandle voice) const override;
     // The mixer runs on SDL's audio thread; there is nothing to do per frame.
     void Update(double unscaledSeconds) override;
     std::string Name() const override;

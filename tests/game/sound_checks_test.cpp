@@ -1,5 +1,6 @@
 // A scene whose sounds name a clip the game does not have is refused by the scene check, one line per
-// sound, naming where it is and what it asked for. The shipped scenes pass it (ScenarioTest.EveryManifestSceneLoads).
+// sound, naming where it is and what it asked for. The shipped scenes pass it
+// (ScenarioTest.EveryManifestSceneLoads).
 #include "BattleFixture.h"
 #include "game/presentation/SoundChecks.h"
 
