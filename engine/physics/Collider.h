@@ -11,7 +11,9 @@ namespace ff {
 
 class Collider : public Component {
 public:
+    // A trigger's contacts are OnTriggerEnter, a solid pair's OnCollisionEnter.
     bool isTrigger = false;
+    // The shape's middle in the object's own space, so scaled and turned with it [Units: m, local].
     Vec3 center{0.0f};
 
     void OnEnable() override;
@@ -41,6 +43,7 @@ class SphereCollider : public Collider {
     FF_COMPONENT(SphereCollider)
 public:
     SphereCollider() : Collider(false) {}
+    // Scaled by the largest of the object's scale factors [Units: m, local] [Limit: >= 0].
     float radius = 0.5f;
     template <class V>
     void Fields(V& v) {
@@ -54,6 +57,7 @@ class BoxCollider : public Collider {
     FF_COMPONENT(BoxCollider)
 public:
     BoxCollider() : Collider(true) {}
+    // Full edge lengths along the object's axes, scaled with it [Units: m, local] [Limit: >= 0 each].
     Vec3 size{1.0f};
     template <class V>
     void Fields(V& v) {

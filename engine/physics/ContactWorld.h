@@ -20,22 +20,22 @@ namespace ff {
 using BodyId = Id<struct BodyTag>;
 
 struct BodyDesc {
-    Shape shape = Sphere{};
-    int layer = 0;  // 0-31
+    Shape shape = Sphere{};  // in world space [Units: m]
+    int layer = 0;           // [Limit: 0-31]
     bool trigger = false;
     bool enabled = true;
-    std::uint64_t userValue = 0;
+    std::uint64_t userValue = 0;  // the caller's, handed back by UserValue
 };
 
 // What a sweep over many bodies hands over for each at once: its shape (a sphere's center and radius, or a
 // box's center, half extents and rotation), layer and trigger flag.
 struct BodyState {
     BodyId id;
-    glm::vec3 center{0.0f};
-    glm::vec3 halfExtents{0.0f};                 // a box's
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // a box's; need not be normalised
-    float radius = 0.0f;                         // a sphere's
-    int layer = 0;
+    glm::vec3 center{0.0f};                      // [Units: m, world]
+    glm::vec3 halfExtents{0.0f};                 // a box's [Units: m] [Limit: >= 0 each]
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // a box's; need not be normalised [Limit: not zero]
+    float radius = 0.0f;                         // a sphere's [Units: m] [Limit: >= 0]
+    int layer = 0;                               // [Limit: 0-31]
     bool isBox = false;
     bool trigger = false;
 };
@@ -58,7 +58,7 @@ struct ContactEndEvent {
 
 class ContactWorld {
 public:
-    static constexpr float kDefaultCellSize = 2.0f;
+    static constexpr float kDefaultCellSize = 2.0f;  // [Units: m]
     // A body covering more grid cells than this is tested against every body instead, so that a huge
     // floor or a wrongly sized collider cannot flood the grid.
     static constexpr std::int64_t kMaxCellsPerBody = 256;
@@ -102,7 +102,7 @@ public:
     void SetLayerMatrix(const LayerMatrix& layers) { _layers = layers; }
     const LayerMatrix& Layers() const { return _layers; }
 
-    // Takes effect at the next Step; a non-positive or non-finite size logs an error.
+    // Takes effect at the next Step; a non-positive or non-finite size logs an error [Units: m] [Limit: > 0].
     bool SetCellSize(float cellSize);
     float CellSize() const { return _cellSize; }
 
@@ -206,7 +206,7 @@ private:
     std::int32_t CellCoord(float v) const;
 
     std::vector<Body> _bodies;
-    IdSlots _ids;  // the bodies' generations and free places
+    IdSlots _ids;                    // the bodies' generations and free places
     std::vector<OrderEntry> _order;  // live bodies in creation order (removed ones pruned at Step)
     std::size_t _liveCount = 0;
     std::uint64_t _nextSerial = 1;
