@@ -162,7 +162,8 @@ int RunGame(const Options& o, FrameHost& host) {
     ro.assetDir = o.assetDir;
     ro.prefsPath = o.prefsPath;
     ro.seed = o.seed;
-    ro.wantAudioDevice = !o.headless;
+    ro.wantAudioDevice = !o.headless || o.audioDevice;
+    ro.audioFollowsGameClock = o.headless && o.audioDevice;
     ro.echoLog = o.verbose;
     std::string error;
     RegisterGameComponents();

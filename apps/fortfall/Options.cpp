@@ -34,6 +34,9 @@ Plays Fortfall: in a window when a display is present, otherwise pass --headless
 
 Running:
   --headless            run the real game loop with no window, at a fixed frame time
+  --audio-device        with --headless: play through the sound device all the same, in step with game
+                        time (SDL_AUDIODRIVER=disk with SDL_DISKAUDIODELAY=0 writes the mix to
+                        SDL_DISKAUDIOFILE as fast as the game runs)
   --scene INDEX         first scene by build index (0 home, 1-3 battles; default: the consent scene,
                         or the home scene when the manifest has none)
   --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)
@@ -84,6 +87,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--headless") o.headless = true;
+        else if (a == "--audio-device") o.audioDevice = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--check-scenes") o.checkScenes = true;
         else if (a == "--autoplay") o.autoplay = true;

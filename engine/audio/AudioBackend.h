@@ -48,7 +48,9 @@ public:
 };
 
 // The sound device through SDL2_mixer when wantDevice is set and a device opens; otherwise, with one
-// log line saying so, the silent backend, so the game always has somewhere to play its sounds.
-std::unique_ptr<AudioBackend> OpenAudioBackend(bool wantDevice);
+// log line saying so, the silent backend, so the game always has somewhere to play its sounds. With
+// followGameClock the device plays in step with the time given to Update rather than in real time
+// (SdlMixerOptions::followGameClock).
+std::unique_ptr<AudioBackend> OpenAudioBackend(bool wantDevice, bool followGameClock = false);
 
 }  // namespace ff

@@ -1,11 +1,19 @@
-// What only the device backend does: it opens on a driver, one mixer at a time, and the game falls back to
+// What only the device backend does: it opens on a driver, one mixer at a time, its master bus keeps what
+// reaches the device under the ceiling, it can play in step with a game clock, and the game falls back to
 // silence when no device opens. What every backend does is AudioBackendContractTest.cpp.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/Limiter.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 #include "tests/support/ScopedEnv.h"
@@ -59,6 +67,45 @@ TEST(SdlMixerBackend, OnlyOneMixerOpensAtATime) {
     // Closing the first lets the next one open again.
     audio.reset();
     EXPECT_NE(Open(4), nullptr);
+}
+
+// SDL's disk driver writes what the device is given to a file: four loud voices at once sum far over full
+// scale, and the file holds them under the master bus's ceiling. In step with the game clock the driver,
+// with no delay of its own, mixes as far as the time given to Update and no further.
+TEST(SdlMixerBackend, InStepWithTheGameClockTheDeviceGetsTheMixUnderTheCeiling) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("fortfall-mix-" + std::to_string(::getpid()) + ".raw");
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+    ScopedEnv noDelay("SDL_DISKAUDIODELAY", "0");
+    SdlMixerOptions options;
+    options.followGameClock = true;
+    std::string error;
+    auto audio = SdlMixerBackend::Open(options, &error);
+    ASSERT_NE(audio, nullptr) << error;
+    ClipData loud = ToneClip();
+    for (int16_t& sample : loud.samples) sample = static_cast<int16_t>(sample * 3);  // about -2.7 dBFS
+    const ClipHandle clip = audio->Load(loud);
+    for (int voice = 0; voice < 4; ++voice)
+        ASSERT_FALSE(audio->Play(clip, 1.0f, true, kDefaultPriority).IsNull());
+    for (int frame = 0; frame < 60; ++frame) audio->Update(1.0 / 60.0);
+    // The device runs at most a couple of its buffers ahead of the game.
+    EXPECT_GE(audio->MixedFrames(), 44100);
+    EXPECT_LE(audio->MixedFrames(), 44100 + 3 * SdlMixerOptions{}.bufferFrames);
+    EXPECT_LT(audio->TakeLeastMasterGain(), 0.5f);
+    const float ceiling = std::pow(10.0f, LimiterSettings{}.ceilingDb / 20.0f);
+    audio.reset();
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    ASSERT_GE(bytes.size(), 44100u * 2 * sizeof(float));
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    float peak = 0.0f;
+    for (float v : samples) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, ceiling);
+    EXPECT_GT(peak, ceiling * 0.99f) << "turned down to the ceiling, not below it";
 }
 
 TEST(OpenAudioBackend, UsesTheDeviceWhenOneOpens) {
