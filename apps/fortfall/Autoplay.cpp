@@ -271,6 +271,8 @@ void Autoplay::Step(ff::InputState& input) {
     PlayerController* pc = PlayerController::instance;
     GameManager* gm = GameManager::instance;
     if (!pc || !pc->cannon || !gm) return;
+    // A player first touches the field when the loading screen has gone: so does the bot.
+    if (!UiManager::FieldShown()) return;
     if (_lifted) {
         input.PointerPressed(_pointerX, _pointerY);
         _lifted = false;

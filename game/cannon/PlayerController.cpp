@@ -88,7 +88,8 @@ CannonScript* PlayerController::SelectedCannon() const {
 }
 
 void PlayerController::Update() {
-    if (Playing()) {
+    // Under a loading screen the finger moves and fires nothing: the screen takes the touches.
+    if (Playing() && UiManager::FieldShown()) {
         HorizontolControl();
         StartRoutine(LoadAgent());
     }

@@ -70,6 +70,19 @@ void UiManager::Start() {
     }
     UpdateTotalCurrency();
     if (buildIndex == kHomeScene) FillBase();
+    _started = true;
+    if (_screensUp <= 0) FieldShows();
+}
+
+void UiManager::LoadingScreenGone() {
+    --_screensUp;
+    if (_started && _screensUp <= 0) FieldShows();
+}
+
+void UiManager::FieldShows() {
+    if (_fieldShown) return;
+    _fieldShown = true;
+    for (const ff::MethodCall& call : onFieldShown) call.Invoke();
 }
 
 void UiManager::LoadScreen() {
@@ -86,10 +99,13 @@ void UiManager::LoadScreen() {
         if (loadingFillBar) {
             ff::Ref<ff::GameObject> screen = loadingScreen;
             ff::Ref<ff::GameObject> bg = loadingBg;
-            TweenFill(loadingFillBar, 1.0f, 4.0f).SetDelay(0.6f).SetEase(ff::Ease::Linear).OnComplete([screen, bg] {
+            ff::Ref<UiManager> self(this);
+            ++_screensUp;
+            TweenFill(loadingFillBar, 1.0f, 4.0f).SetDelay(0.6f).SetEase(ff::Ease::Linear).OnComplete([screen, bg, self] {
                 ff::Image* image = screen ? screen->GetComponent<ff::Image>() : nullptr;
                 if (!image) {
                     Show(bg, false);
+                    if (self) self->LoadingScreenGone();
                     return;
                 }
                 ff::Ref<ff::Image> img(image);
@@ -99,7 +115,10 @@ void UiManager::LoadScreen() {
                                },
                                0.0f, 0.5f)
                     .SetEase(ff::Ease::Linear)
-                    .OnComplete([bg] { Show(bg, false); });
+                    .OnComplete([bg, self] {
+                        Show(bg, false);
+                        if (self) self->LoadingScreenGone();
+                    });
             });
         }
     }
@@ -119,7 +138,12 @@ void UiManager::ShortLoad() {
         return;
     }
     ff::Ref<ff::GameObject> screen = shortLoadingScreen;
-    TweenFill(shortLoadingFillBar, 1.0f, 0.3f).SetDelay(0.3f).SetEase(ff::Ease::Linear).OnComplete([screen] { Show(screen, false); });
+    ff::Ref<UiManager> self(this);
+    ++_screensUp;
+    TweenFill(shortLoadingFillBar, 1.0f, 0.3f).SetDelay(0.3f).SetEase(ff::Ease::Linear).OnComplete([screen, self] {
+        Show(screen, false);
+        if (self) self->LoadingScreenGone();
+    });
 }
 
 void UiManager::CheckCompletedLevels() {

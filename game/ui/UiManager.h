@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MethodCall.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/ui/Image.h"
@@ -100,6 +101,9 @@ public:
     ff::Color stageDotOff{1.0f, 1.0f, 1.0f, 0.35f};
     ff::Ref<ff::GameObject> firstShotHint;
     bool multiplierGiven = false;
+    // Called once, when the loading screens have gone and the field shows: the scene starts its enemy waves
+    // here, so no wave leaves a fort while the player cannot see it.
+    std::vector<ff::MethodCall> onFieldShown;
 
     template <class V>
     void Fields(V& v) {
@@ -162,6 +166,7 @@ public:
         v("stageDotOn", stageDotOn);
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
+        v("onFieldShown", onFieldShown);
     }
     static void Methods(ff::MethodTable<UiManager>& m) {
         m("PlayGame", &UiManager::PlayGame);
@@ -245,8 +250,16 @@ public:
 
     static bool IsBattleScene(int buildIndex) { return buildIndex != 0 && buildIndex != 5; }
 
+    // True once no loading screen of this scene covers it any more (at once in a scene that shows none).
+    // The cannon takes the finger only from then: a loading screen takes the touches.
+    bool fieldShown() const { return _fieldShown; }
+    // The field shows when there is no screen manager to cover it.
+    static bool FieldShown() { return !instance || instance->fieldShown(); }
+
 private:
     void ShowCoinTotal(float value);
+    void LoadingScreenGone();
+    void FieldShows();
     ff::TweenHandle _coinCountdown;
     ff::Ref<ff::GameObject> _noMoney;
     bool _filling = false;
@@ -254,6 +267,10 @@ private:
     int _stageShown = -2;
     int _firedAtStart = 0;
     float _rewardShown = 0.0f;
+    // Loading screens shown and not yet gone; the field shows when the last goes, after Start.
+    int _screensUp = 0;
+    bool _started = false;
+    bool _fieldShown = false;
 };
 
 }  // namespace fortfall

@@ -194,8 +194,9 @@ TEST_F(ScenarioTest, AForeignDatabaseIsLeftUntouchedAndTotalsAtTheirLimitsSurviv
 }
 
 TEST_F(ScenarioTest, ScriptedInputDrivesTheCannon) {
-    std::ofstream(dir / "input.txt") << "# hold from 1 s to 4 s\n1.0 down 270 300\n4.0 up\n";
-    GameRun r = Game("--headless --scene 1 --seconds 6 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
+    // The first scene's loading screen covers the field (and takes the finger) until 5.1 s.
+    std::ofstream(dir / "input.txt") << "# hold from 1 s to 8 s\n1.0 down 270 300\n8.0 up\n";
+    GameRun r = Game("--headless --scene 1 --seconds 9 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(r.report["agentsFired"].get<int>(), 3);
     EXPECT_GT(r.report["sounds"]["CannonFire"].get<int>(), 3);

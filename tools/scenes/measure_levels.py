@@ -46,9 +46,11 @@ def _run(app, args, prefs):
                           env=dict(os.environ, SDL_AUDIODRIVER="dummy"), check=False)
 
 
-# Player models. The scripted ones put the finger down as the first load's loading screen starts to fade
-# (its bar fills from 0.6 s to 4.6 s) and the field shows; the bot presses from the first frame.
-FIELD_SHOWS = 4.6
+# Player models. Each level is the first scene of its run, so the long loading screen covers the field until
+# it has faded out (its bar fills from 0.6 s to 4.6 s, then it fades for 0.5 s): the cannon takes the finger
+# and the waves start only then. The scripted models put the finger down at that moment and the bot waits
+# for it too, so every model starts on equal terms.
+FIELD_SHOWS = 5.1
 FRAME = 1 / 60
 WIDTH, HEIGHT = 540, 960
 RANDOM_SEEDS = (1, 2, 3)
@@ -406,9 +408,10 @@ def document(results, row, road, swipes):
            "gates of 0 or 1 are not placed, since the scene generator's gate check refuses them.", ""]
     out += ["## Player models", "",
             "Every level is played once by each model. The scripted models are `--input` scripts (window pixels of "
-            f"the {WIDTH} x {HEIGHT} screen, one event a frame); their finger first goes down at {FIELD_SHOWS:g} s, as "
-            "the loading screen of a run's first scene starts to fade and the field shows. The bot presses from the "
-            "first frame, under the loading screen, so it has fired for 4.6 s when the others start. An outcome "
+            f"the {WIDTH} x {HEIGHT} screen, one event a frame); their finger first goes down at {FIELD_SHOWS:g} s, "
+            "when the loading screen of a run's first scene has faded out and the field shows. The bot starts at that "
+            "moment too: under a loading screen the cannon takes no finger, and the enemy waves start only once the "
+            "field shows (the first wave leaves a wave's interval later). An outcome "
             f"of none means the level was still undecided after {LIMIT_SECONDS} s (seen with random input: "
             "agents and enemies jammed before the forts, neither side getting through).", "",
             "- Bot: `--autoplay`. It holds the pointer down, drags 3 px a frame towards the best gate ahead of the "

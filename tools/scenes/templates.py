@@ -547,7 +547,10 @@ def battle_managers_file():
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
              parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
              arrow=f"{hud}/WinPanel/Arrow", levelNumber=f"{hud}/Progress/LevelNumber",
-             stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint"),
+             stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint",
+             # The first enemy wave leaves once the loading screen has gone (nothing in the code starts the
+             # spawner): the player sees every enemy from the fort it leaves.
+             onFieldShown=[call(f"{me}#EnemyManager", "StartSpawner")]),
         audio_comp,
         comp("CameraManager"),
         comp("ParticleManager", bigBlueExplosive="$BigBlueExplosive", smokeDust="$SmokeDust",
@@ -560,8 +563,6 @@ def battle_managers_file():
              multiplierFactors=BAR_FACTORS, currentMultiplier=0, canAnimateBar=True, arrow=f"{hud}/WinPanel/Arrow",
              **{f"{key}Buttons": [f"{me}/ShopItems/{it['name']}" for it in ITEMS[kind]]
                 for key, kind in (("cannon", "CANNON"), ("champion", "CHAMPION"), ("mob", "MOB"))}),
-        # The first enemy wave: nothing in the code starts the spawner.
-        comp("StartEvent", delay=1.5, calls=[call(f"{me}#EnemyManager", "StartSpawner")]),
     ]
     # The battle only writes the items' stored flags (the unlock step); the cards live in the home scene.
     shop_items = obj("ShopItems", active=False, children=[
