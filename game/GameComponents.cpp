@@ -14,6 +14,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraShake.h"
+#include "game/presentation/CannonWarning.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/services/AnalyticsEvents.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents() {
     r.Register<CameraShake>();
     r.Register<CameraLookAt>();
     r.Register<ParticleManager>();
+    r.Register<CannonWarning>();
     r.Register<CoinAnimation>();
     r.Register<CoinsAnimation>();
     r.Register<CollectAnim>();

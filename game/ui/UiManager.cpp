@@ -20,6 +20,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/services/Adverts.h"
+#include "game/ui/FailTips.h"
 #include "game/ui/NumberFormat.h"
 #include "game/ui/Widgets.h"
 
@@ -63,6 +64,7 @@ void UiManager::Start() {
         UpdateDiamondCounter(0);
         // A save that has never won a level is a new player's: show how to play until the first shot.
         _firedAtStart = RunStats::agentsFired;
+        _clonesAtStart = RunStats::clonesMade;
         Show(firstShotHint, ff::Prefs::GetInt(SaveKeys::Level, 0) == 0 && ff::Prefs::GetInt(SaveKeys::LevelCount, 0) == 0);
         castleStrength = ff::Prefs::GetFloat(SaveKeys::CastleStrenght, 100.0f);
         if (castleDamageBar) castleDamageBar->SetFill(castleStrength / 100.0f);
@@ -223,6 +225,18 @@ void UiManager::ShowProgress() {
 
 void UiManager::UpdateHint() {
     if (firstShotHint && firstShotHint->activeSelf() && RunStats::agentsFired > _firedAtStart) firstShotHint->SetActive(false);
+}
+
+void UiManager::ShowFailTip() {
+    if (!failTip || failTips.empty()) return;
+    PlayerController* pc = PlayerController::instance;
+    BattleFacts facts;
+    facts.shots = RunStats::agentsFired - _firedAtStart;
+    facts.clones = RunStats::clonesMade - _clonesAtStart;
+    facts.championsFired = pc ? pc->championsFired : 0;
+    facts.championCharged = pc && pc->cannonPower >= 1.0f;
+    size_t tip = std::min(static_cast<size_t>(ChooseFailTip(facts)), failTips.size() - 1);
+    SetText(failTip, failTips[tip]);
 }
 
 void UiManager::UpdateBarPos() {

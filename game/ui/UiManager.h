@@ -104,6 +104,9 @@ public:
     // Called once, when the loading screens have gone and the field shows: the scene starts its enemy waves
     // here, so no wave leaves a fort while the player cannot see it.
     std::vector<ff::MethodCall> onFieldShown;
+    // The fail panel's tip and its texts, one per FailTip in that order.
+    ff::Ref<ff::Text> failTip;
+    std::vector<std::string> failTips;
 
     template <class V>
     void Fields(V& v) {
@@ -167,6 +170,8 @@ public:
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
         v("onFieldShown", onFieldShown);
+        v("failTip", failTip);
+        v("failTips", failTips);
     }
     static void Methods(ff::MethodTable<UiManager>& m) {
         m("PlayGame", &UiManager::PlayGame);
@@ -202,6 +207,8 @@ public:
     void UpdateCastleStrength();
     void ShowProgress();
     void UpdateHint();
+    // The fail panel's tip for the battle just lost.
+    void ShowFailTip();
     static int CastleStrengthLeft(const CastleScript& castle, int* full = nullptr);
     void LoadScreen();
     void ShortLoad();
@@ -266,6 +273,7 @@ private:
     int _strengthShown = -1;
     int _stageShown = -2;
     int _firedAtStart = 0;
+    int _clonesAtStart = 0;
     float _rewardShown = 0.0f;
     // Loading screens shown and not yet gone; the field shows when the last goes, after Start.
     int _screensUp = 0;

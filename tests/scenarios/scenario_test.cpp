@@ -159,6 +159,9 @@ TEST_F(ScenarioTest, IdlePlayerLosesLevelZero) {
     EXPECT_EQ(r.report["outcome"], "fail");
     EXPECT_EQ(r.report["agentsFired"], 0);
     EXPECT_EQ(r.report["prefs"].value("LevelCount", 0), 0);
+    // The first enemy to come close was announced before the loss.
+    EXPECT_GE(r.report["sounds"].value("Warning", 0), 1);
+    EXPECT_GE(r.report["haptics"].value("warning", 0), 1);
 }
 
 TEST_F(ScenarioTest, DamagedSaveFileIsReportedAndLeftUntouched) {
