@@ -5,6 +5,7 @@
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
 #include "game/castles/CastleScript.h"
+#include "game/castles/CastleStorm.h"
 #include "game/economy/ShopItemScript.h"
 #include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
@@ -46,6 +47,7 @@ void RegisterGameComponents() {
     r.Register<EnemyAgent>();
     r.Register<CastleScript>();
     r.Register<CastleManager>();
+    r.Register<CastleStorm>();
     r.Register<UiManager>();
     r.Register<ShopManager>();
     r.Register<ShopItemScript>();

@@ -104,6 +104,8 @@ public:
     // Called once, when the loading screens have gone and the field shows: the scene starts its enemy waves
     // here, so no wave leaves a fort while the player cannot see it.
     std::vector<ff::MethodCall> onFieldShown;
+    // The castle bar's caption: which part of how many the storm is on.
+    ff::Ref<ff::Text> castlePartText;
     // The fail panel's tip and its texts, one per FailTip in that order.
     ff::Ref<ff::Text> failTip;
     std::vector<std::string> failTips;
@@ -170,6 +172,7 @@ public:
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
         v("onFieldShown", onFieldShown);
+        v("castlePartText", castlePartText);
         v("failTip", failTip);
         v("failTips", failTips);
     }
@@ -203,13 +206,12 @@ public:
     ff::Routine startCountdown();
     void UpdatePowerBar();
     void UpdateBarPos();
-    // The HUD's castle bar and value: what is left of the level castle, in per cent of all its parts.
+    // The HUD's castle bar, value and caption: what is left of the part being stormed, in per cent.
     void UpdateCastleStrength();
     void ShowProgress();
     void UpdateHint();
     // The fail panel's tip for the battle just lost.
     void ShowFailTip();
-    static int CastleStrengthLeft(const CastleScript& castle, int* full = nullptr);
     void LoadScreen();
     void ShortLoad();
     void CheckCompletedLevels();
@@ -243,6 +245,8 @@ public:
     void SwipeCastles(bool swipeRight);
     void ResetCastleSelection();
     void RotateCastle() {}
+    // The beat between a taken part's fall and the win panel.
+    static constexpr float kAfterFallSeconds = 0.4f;
     // Diamonds one fill step spends.
     static constexpr int DiamondsPerStep = 3;
     // The biome (and home castle) the road is at: "CurrentCastle", kept within the castles and with

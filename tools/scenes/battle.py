@@ -1,7 +1,7 @@
 """A battle scene for one biome: five level layouts on one lane, the level castle, cameras, the cannon
 models, the managers and the scenery of the biome."""
 
-from castles import castle_name as castles_name, level_castle
+from castles import castle_name as castles_name, level_castle, storm_effects
 from levels import SPAWN_DELAY, layouts
 from palette import GATE_LOOKS, SKY
 from scenelib import Scatter, comp, mesh, model, obj
@@ -210,6 +210,7 @@ def battle_scene(biome):
         # battle peaks near 260 units), up to the engine's bound, so a battle is never refused a unit that
         # an old fixed size would have had room for.
         "settings": dict(SKY[biome]),
+        "templates": storm_effects(biome),
         "objects": [managers, obj("Loading", instance="LoadingScreens"), obj("Agents"), obj("Enemies"),
                     obj("Cannons", children=cannons), obj("Cameras", children=cameras), main_camera] + levels + [
             level_castle(biome, castle_name, castle_name, [0, 0, CASTLE_REST_Z]),

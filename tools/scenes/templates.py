@@ -387,12 +387,19 @@ def ui_counter(name, icon_shape, icon_color, right):
     ])
 
 
+# High on the screen, over the castle's roofs: the storm's blows and a falling part show under it.
+COUNTDOWN_Y = 0.74
+COUNTDOWN_SIZE = 320
+
+
 def _countdown(name, label, color):
+    size = COUNTDOWN_SIZE
     return obj(name, active=False, comps=[
-        ui_rect(0.5, 0.6, 0, 0, 380, 380), ui_image(color, "Circle"),
+        ui_rect(0.5, COUNTDOWN_Y, 0, 0, size, size), ui_image(color, "Circle"),
         comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.35, 0.35, 0], duration=0.45),
-    ], children=[obj("Text", comps=[ui_rect(0.5, 0.6, 0, 0, 380, 380), ui_text(label, 200 if len(label) < 2 else 130,
-                                                                         outline="#00000080", outline_width=6)])])
+    ], children=[obj("Text", comps=[ui_rect(0.5, COUNTDOWN_Y, 0, 0, size, size),
+                                    ui_text(label, 170 if len(label) < 2 else 110, outline="#00000080",
+                                            outline_width=6)])])
 
 
 def _panel(name, title, title_color, body, size=(860, 980), extra=()):
@@ -576,6 +583,7 @@ def battle_managers_file():
              diamondPivot=f"{hud}/DiamondCounter/Icon/DiamondPivot", coinPivot=f"{hud}/CoinCounter/Icon/CoinPivot",
              countdowns=[f"{hud}/Count3", f"{hud}/Count2", f"{hud}/Count1", f"{hud}/CountGo"],
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
+             castlePartText=f"{hud}/CastleStrength/Caption",
              parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
              arrow=f"{hud}/WinPanel/Arrow", levelNumber=f"{hud}/Progress/LevelNumber",
              stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint",
