@@ -419,8 +419,10 @@ def document(results, row, road, swipes):
             "field shows (the first wave leaves a wave's interval later). An outcome "
             f"of none means the level was still undecided after {LIMIT_SECONDS} s (seen with random input: "
             "agents and enemies jammed before the forts, neither side getting through).", "",
-            "- Bot: `--autoplay`. It holds the pointer down, drags 3 px a frame towards the best gate ahead of the "
-            "cannon (else the nearest standing fort) and lifts when the champion is charged.",
+            "- Bot: `--autoplay`. It holds the pointer down, drags 3 px a frame towards an enemy less than 12 m in "
+            "front of the cannon (one and a half times the warning's distance: a player sees it come through the "
+            "gates), else towards the best gate ahead of the cannon (else the nearest standing fort), and lifts "
+            "when the champion is charged.",
             "- Idle: no input at all.",
             "- Centre-hold: the finger goes down at the centre of the screen and stays there, never moving.",
             "- Edge-hold: the finger goes down at the centre, slides at 2 px a frame to 10 % of the width (the "
