@@ -21,6 +21,8 @@ namespace ff {
 
 static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
               "the navigation world is built for Detour with 32-bit polygon refs");
+static_assert(NavSettingLimits::kMinCorridorPolygons == DT_CROWD_MIN_PATH_RESULT,
+              "the corridor's floor is Detour's");
 
 namespace {
 
@@ -118,7 +120,8 @@ bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> o
 
 std::unique_ptr<dtCrowd, NavWorld::CrowdDeleter> NavWorld::MakeCrowd(int capacity) const {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(capacity, _settings.maxAgentRadius, _mesh.get())) return nullptr;
+    if (!crowd || !crowd->init(capacity, _settings.maxAgentRadius, _mesh.get(), _settings.corridorPolygons))
+        return nullptr;
 
     // Velocity-sampling quality by NavAvoidance (Low, Medium, High), kept in avoidance slots 0..2.
     struct Quality {
