@@ -245,10 +245,8 @@ void NavWorld::RemoveAgent(NavAgentId id) {
         _crowd->removeAgent(agent->crowdIndex);
         --_placedAgents;
     }
-    const std::uint32_t next = agent->generation + 1;
     *agent = Agent{};
-    agent->generation = next == 0 ? 1 : next;
-    _freeSlots.push_back(id.index);
+    _slots.Release(id.index);
     --_liveAgents;
 }
 

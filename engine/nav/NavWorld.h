@@ -113,8 +113,8 @@ public:
     const dtNavMeshQuery* Query() const { return _query.get(); }
 
 private:
+    // One per slot of _slots, which owns the ids' generations; `alive` while the slot has an agent.
     struct Agent {
-        std::uint32_t generation = 1;
         bool alive = false;
         int crowdIndex = -1;  // -1 while off the mesh
         NavAgentParams params;
@@ -167,8 +167,8 @@ private:
     int _crowdCapacity = 0;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
+    IdSlots _slots;
     std::vector<Agent> _agents;
-    std::vector<std::uint32_t> _freeSlots;
     int _liveAgents = 0;
     int _placedAgents = 0;
 };
