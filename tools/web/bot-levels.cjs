@@ -4,7 +4,8 @@
 // context per level, and with the desktop program on a save of its own. Prints one line per level and
 // exits 1 when an outcome, the coins or the forts fallen differ (frames, diamonds and peak agents may differ by
 // the compilers' maths). Not part of make test (about a minute); scripts/web-test plays one level.
-// Usage: node bot-levels.cjs BUILD_DIR DESKTOP_APP [OUT_DIR]   (FORTFALL_WEB_NODE_MODULES: playwright-core)
+// Usage: node bot-levels.cjs BUILD_DIR DESKTOP_APP [OUT_DIR [BIOME:LEVEL ...]]   (default: all 15 levels;
+//        FORTFALL_WEB_NODE_MODULES: playwright-core)
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -12,7 +13,7 @@ const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
 
-const [buildDir, desktopApp, outArg] = process.argv.slice(2);
+const [buildDir, desktopApp, outArg, ...only] = process.argv.slice(2);
 if (!buildDir || !desktopApp) {
   console.error("usage: node bot-levels.cjs BUILD_DIR DESKTOP_APP [OUT_DIR]");
   process.exit(2);
@@ -22,7 +23,7 @@ const chromium = runner.chromium("bot-levels");
 const out = outArg || fs.mkdtempSync(path.join(os.tmpdir(), "fortfall-bot-levels-"));
 fs.mkdirSync(out, { recursive: true });
 const LEVELS = [];
-for (let b = 0; b < 3; ++b) for (let l = 0; l < 5; ++l) LEVELS.push([b, l]);
+for (let b = 0; b < 3; ++b) for (let l = 0; l < 5; ++l) if (!only.length || only.includes(`${b}:${l}`)) LEVELS.push([b, l]);
 const KEYS = ["outcome", "coins", "diamonds", "fortsFallen", "frames", "peakAgents"];
 const MUST_MATCH = ["outcome", "coins", "fortsFallen"];
 
