@@ -281,6 +281,8 @@ void BM_BattleMemory(benchmark::State& state) {
         for (ff::GameObject* c : copies) ff::DestroyImmediate(c);
     }
     state.counters["bytes_per_unit"] = perUnitAtPeak;
+    // The room the crowd grew to: each slot is a DetourCrowd agent and its corridor, walked or not.
+    state.counters["crowd_slots"] = ff::NavSystem::Get().world().CrowdCapacity();
     state.counters["peak_heap_mb"] = peak / (1024.0 * 1024.0);
     state.counters["off_mesh_agents"] = frames ? static_cast<double>(offMesh) / static_cast<double>(frames) : 0.0;
 }

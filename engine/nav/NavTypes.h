@@ -42,11 +42,14 @@ struct NavSettings {
     int mergeRegionCells = 20 * 20;
 
     // The most agents the crowd holds; more are kept but do not move. The crowd starts with room for
-    // crowdInitialCapacity and doubles (keeping every agent as it is) whenever one more would not fit, so a
-    // battle pays for the slots it uses, not for the largest battle the scene allows.
-    // [Limits: 1 <= value <= 65535] [Units: agents] (crowdInitialCapacity [Limit: >= 1])
+    // crowdInitialCapacity and grows (keeping every agent as it is) whenever one more would not fit, so a
+    // battle pays for the slots it uses, not for the largest battle the scene allows: it doubles while its
+    // room is below crowdDoublesUpTo, and grows by a quarter after that, where a doubling would hold up to
+    // twice the slots a large battle walks (every slot costs about a kilobyte).
+    // [Limits: 1 <= value <= 65535] [Units: agents] (crowdInitialCapacity, crowdDoublesUpTo [Limit: >= 1])
     int crowdCapacity = 4096;
     int crowdInitialCapacity = 128;
+    int crowdDoublesUpTo = 1024;
     // The most polygons an agent's corridor (the path it walks) holds; each costs 4 bytes in every crowd
     // slot. The longest corridor any agent held in the shipped levels, played by the bot and six other
     // player models, and in the benchmark battles, is 20 polygons: 64 leaves three times that. A longer

@@ -95,7 +95,7 @@ bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> o
     // The crowd keeps the room it has grown to, and starts with room for the agents already waiting.
     const int bound = _settings.crowdCapacity;
     int capacity = std::max(_crowdCapacity, std::min(_settings.crowdInitialCapacity, bound));
-    while (capacity < _liveAgents && capacity < bound) capacity = std::min(bound, capacity * 2);
+    while (capacity < _liveAgents && capacity < bound) capacity = GrownCapacity(capacity);
     _mesh = std::move(found.mesh);
     _meshFromCache = found.fromCache;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd = MakeCrowd(capacity);
@@ -141,14 +141,19 @@ std::unique_ptr<dtCrowd, NavWorld::CrowdDeleter> NavWorld::MakeCrowd(int capacit
     return crowd;
 }
 
-// A full crowd is made again twice the size rather than turning an agent away. Each agent goes over whole:
+// A full crowd is made again larger (GrownCapacity) rather than turning an agent away. Each agent goes over whole:
 // crowd slots in the same order (so the same numbers, as the old crowd was full), its corridor, boundary,
 // neighbours, velocities, corners and move request; only a path search waiting in the old crowd's queue is
 // queued again. Walking on is then what it would have been in a crowd this size from the start.
+int NavWorld::GrownCapacity(int capacity) const {
+    const int step = capacity < _settings.crowdDoublesUpTo ? capacity : (capacity + 3) / 4;
+    return static_cast<int>(std::min<long long>(_settings.crowdCapacity, static_cast<long long>(capacity) + std::max(1, step)));
+}
+
 bool NavWorld::GrowCrowd() {
     const int bound = _settings.crowdCapacity;
     if (!_crowd || _crowdCapacity >= bound) return false;
-    const int capacity = std::min(bound, std::max(1, _crowdCapacity) * 2);
+    const int capacity = GrownCapacity(std::max(1, _crowdCapacity));
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd = MakeCrowd(capacity);
     if (!crowd) {
         Log::Error("nav: out of memory for a crowd of " + std::to_string(capacity) + "; it stays at " +

@@ -49,8 +49,8 @@ public:
     // Whether the mesh now walked on came out of the mesh cache rather than a build of this world's own.
     bool MeshFromCache() const { return _meshFromCache; }
 
-    // Room in the crowd now. It starts at the settings' crowdInitialCapacity and doubles, up to
-    // crowdCapacity, when an agent is placed in a full crowd: the agents already walking move over with
+    // Room in the crowd now. It starts at the settings' crowdInitialCapacity and grows (doubling, then by
+    // a quarter past crowdDoublesUpTo), up to crowdCapacity, when an agent is placed in a full crowd: the agents already walking move over with
     // their paths, velocities and neighbourhoods, so growing changes nothing in how they walk. It is kept
     // across rebuilds. 0 before the first successful build.
     int CrowdCapacity() const { return _crowdCapacity; }
@@ -149,6 +149,8 @@ private:
     // of memory.
     std::unique_ptr<dtCrowd, CrowdDeleter> MakeCrowd(int capacity) const;
     bool GrowCrowd();
+    // The room a full crowd of `capacity` grows to (NavSettings::crowdDoublesUpTo).
+    int GrownCapacity(int capacity) const;
     bool Place(std::uint32_t index);
     void TakeOffMesh(Agent& agent);
     void PlanPath(std::uint32_t index);

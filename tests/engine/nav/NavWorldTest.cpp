@@ -385,6 +385,26 @@ TEST(NavWorld, AFullCrowdGrowsUpToItsBoundAndKeepsEveryAgentAndItsDestination) {
     }
 }
 
+// Past crowdDoublesUpTo a full crowd grows by a quarter, so a large battle holds little more room than
+// it walks; each room in turn is logged.
+TEST(NavWorld, ALargeCrowdGrowsByAQuarter) {
+    LogCapture log;
+    NavSettings settings;
+    settings.crowdInitialCapacity = 4;
+    settings.crowdDoublesUpTo = 8;
+    settings.crowdCapacity = 20;
+    NavWorld world(settings);
+    const NavBox field = Field();
+    ASSERT_TRUE(world.Build({&field, 1}, {}));
+    std::vector<int> rooms = {world.CrowdCapacity()};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(world.IsOnMesh(world.AddAgent({-5.0f + 0.5f * static_cast<float>(i % 20), 0, -20.0f})));
+        if (world.CrowdCapacity() != rooms.back()) rooms.push_back(world.CrowdCapacity());
+    }
+    EXPECT_EQ(rooms, (std::vector<int>{4, 8, 10, 13, 17, 20}));
+    EXPECT_EQ(CountLines(log, "crowd grown"), 5);
+}
+
 TEST(NavWorld, GrowingChangesNothingInHowTheCrowdWalks) {
     // The same agents added the same way to a crowd that starts at its full size and to one that grows to
     // it while they walk: once both are the same size they move alike, to the bit.
