@@ -47,7 +47,10 @@ NavAgentId NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) 
     const NavAgentParams usable = Sanitized(params, problems);
 
     const std::uint32_t index = _slots.Acquire();
-    if (index == _agents.size()) _agents.emplace_back();
+    if (index == _agents.size()) {
+        nav_detail::ReserveOneMore(_agents);
+        _agents.emplace_back();
+    }
     Agent& agent = _agents[index];
     agent = Agent{};
     agent.alive = true;
