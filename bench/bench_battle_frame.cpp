@@ -61,8 +61,8 @@ void BM_BattleFrame(benchmark::State& state) {
 
     ff::NavWorld& world = ff::NavSystem::Get().world();
     fortfall::bench::CrowdMirror mirror;
-    if (!world.Crowd() ||
-        !mirror.Init(*world.Crowd(), *world.Mesh(), world.Settings().maxAgentRadius, world.Settings().corridorPolygons)) {
+    const ff::NavSettings& nav = world.Settings();
+    if (!world.Crowd() || !mirror.Init(*world.Crowd(), *world.Mesh(), nav.maxAgentRadius, nav.corridorPolygons)) {
         state.SkipWithError("no crowd to mirror");
         return;
     }
@@ -75,7 +75,7 @@ void BM_BattleFrame(benchmark::State& state) {
         // The mesh is never rebuilt in this battle, but follow the live crowd if it were, or if it grew.
         dtCrowd* live = world.Crowd();
         if (live != mirror.source() || live->getAgentCount() != mirror.capacity())
-            mirror.Init(*live, *world.Mesh(), world.Settings().maxAgentRadius, world.Settings().corridorPolygons);
+            mirror.Init(*live, *world.Mesh(), nav.maxAgentRadius, nav.corridorPolygons);
         crowdAgents += mirror.Sync(*live);
         auto t0 = Clock::now();
         mirror.Update(static_cast<float>(fortfall::bench::kFrameSeconds));

@@ -27,13 +27,15 @@ enum class NavAvoidance { Off, Low, Medium, High };
 // units as Detour's own parameters do; CheckNavSettings (NavMeshBuilder.h) refuses a world whose settings
 // break a limit, with one line naming it.
 struct NavSettings {
-    // Voxel size of the build: 0.2 m builds a 12 m x 62 m field in a few milliseconds. [Limit: > 0] [Units: m]
+    // Voxel size of the build: 0.2 m builds a 12 m x 62 m field in a few milliseconds.
+    // [Limit: > 0] [Units: m]
     float cellSize = 0.2f;
     // [Limit: > 0] [Units: m]
     float cellHeight = 0.1f;
     // The walkable clearance, step height and slope the mesh is built for.
-    float agentHeight = 1.8f;       // [Limit: > 0] [Units: m]
-    float agentRadius = 0.25f;      // walls and obstacles are kept this far from the mesh edge [Limit: >= 0] [Units: m]
+    float agentHeight = 1.8f;  // [Limit: > 0] [Units: m]
+    // Walls and obstacles are kept this far from the mesh edge. [Limit: >= 0] [Units: m]
+    float agentRadius = 0.25f;
     float maxClimb = 0.4f;          // [Limit: >= 0] [Units: m]
     float maxSlopeDegrees = 45.0f;  // [Limits: 0 <= value < 90] [Units: degrees]
     // Polygons smaller than this (in cells) vanish; neighbours smaller than the merge size are merged.
@@ -56,7 +58,8 @@ struct NavSettings {
     // path is walked in pieces (the crowd plans on as the end of what it holds comes near), its state
     // Partial meanwhile. [Limits: kMinCorridorPolygons <= value <= kMaxCorridorPolygons] [Units: polygons]
     int corridorPolygons = 64;
-    // The largest agent radius the crowd plans for (its neighbour grid is sized from it). [Limit: > 0] [Units: m]
+    // The largest agent radius the crowd plans for (its neighbour grid is sized from it).
+    // [Limit: > 0] [Units: m]
     float maxAgentRadius = 0.6f;
     // The game runs 1000-2000 agents: separation alone keeps a frame's crowd update around 6 ms.
     NavAvoidance avoidance = NavAvoidance::Off;
@@ -83,14 +86,16 @@ struct NavSettingLimits {
 
 // An agent's parameters as the crowd reads them.
 struct NavAgentParams {
-    float radius = 0.25f;  // [Limit: > 0] [Units: m]
-    float height = 1.8f;   // [Limit: > 0] [Units: m]
-    float maxSpeed = 3.5f; // [Limit: >= 0] [Units: m/s]
-    // High, so that agents are at speed within a few frames and stop turning wide. [Limit: >= 0] [Units: m/s^2]
+    float radius = 0.25f;   // [Limit: > 0] [Units: m]
+    float height = 1.8f;    // [Limit: > 0] [Units: m]
+    float maxSpeed = 3.5f;  // [Limit: >= 0] [Units: m/s]
+    // High, so that agents are at speed within a few frames and stop turning wide.
+    // [Limit: >= 0] [Units: m/s^2]
     float maxAcceleration = 28.0f;
     // How strongly an agent steers away from its neighbours. [Limit: >= 0] [Units: none, a weight]
     float separationWeight = 2.0f;
-    // How far other agents and walls are looked at for steering; 0 means 12 x radius. [Limit: >= 0] [Units: m]
+    // How far other agents and walls are looked at for steering; 0 means 12 x radius.
+    // [Limit: >= 0] [Units: m]
     float collisionQueryRange = 0;
     // How far ahead the path is straightened by line of sight; 0 means 30 x radius. [Limit: >= 0] [Units: m]
     float pathOptimizationRange = 0;

@@ -141,13 +141,14 @@ std::unique_ptr<dtCrowd, NavWorld::CrowdDeleter> NavWorld::MakeCrowd(int capacit
     return crowd;
 }
 
-// A full crowd is made again larger (GrownCapacity) rather than turning an agent away. Each agent goes over whole:
-// crowd slots in the same order (so the same numbers, as the old crowd was full), its corridor, boundary,
-// neighbours, velocities, corners and move request; only a path search waiting in the old crowd's queue is
-// queued again. Walking on is then what it would have been in a crowd this size from the start.
+// A full crowd is made again larger (GrownCapacity) rather than turning an agent away. Each agent goes over
+// whole: crowd slots in the same order (so the same numbers, as the old crowd was full), its corridor,
+// boundary, neighbours, velocities, corners and move request; only a path search waiting in the old crowd's
+// queue is queued again. Walking on is then what it would have been in a crowd this size from the start.
 int NavWorld::GrownCapacity(int capacity) const {
     const int step = capacity < _settings.crowdDoublesUpTo ? capacity : (capacity + 3) / 4;
-    return static_cast<int>(std::min<long long>(_settings.crowdCapacity, static_cast<long long>(capacity) + std::max(1, step)));
+    const long long grown = static_cast<long long>(capacity) + std::max(1, step);
+    return static_cast<int>(std::min<long long>(_settings.crowdCapacity, grown));
 }
 
 bool NavWorld::GrowCrowd() {

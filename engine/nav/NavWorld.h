@@ -50,9 +50,9 @@ public:
     bool MeshFromCache() const { return _meshFromCache; }
 
     // Room in the crowd now. It starts at the settings' crowdInitialCapacity and grows (doubling, then by
-    // a quarter past crowdDoublesUpTo), up to crowdCapacity, when an agent is placed in a full crowd: the agents already walking move over with
-    // their paths, velocities and neighbourhoods, so growing changes nothing in how they walk. It is kept
-    // across rebuilds. 0 before the first successful build.
+    // a quarter past crowdDoublesUpTo), up to crowdCapacity, when an agent is placed in a full crowd: the
+    // agents already walking move over with their paths, velocities and neighbourhoods, so growing changes
+    // nothing in how they walk. It is kept across rebuilds. 0 before the first successful build.
     int CrowdCapacity() const { return _crowdCapacity; }
 
     // The agent is snapped to the mesh within the settings' snap box. When it cannot be (nothing near, the

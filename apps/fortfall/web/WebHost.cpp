@@ -166,9 +166,11 @@ private:
 // overwrite the save. Empty when the arguments are usable, else why not.
 std::string UnusableBrowserArgument(int argc, char** argv) {
     static const std::set<std::string, std::less<>> kSwitches = {
-        "--headless", "--autoplay", "--autoplay-multiplier", "--autoplay-shop", "--autoplay-fill", "--verbose"};
-    static const std::set<std::string, std::less<>> kValues = {"--scene", "--seed",  "--fps",   "--seconds",
-                                                               "--until", "--levels", "--report"};
+        "--headless", "--autoplay", "--autoplay-multiplier", "--autoplay-shop", "--autoplay-fill", "--verbose",
+    };
+    static const std::set<std::string, std::less<>> kValues = {
+        "--scene", "--seed", "--fps", "--seconds", "--until", "--levels", "--report",
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (kSwitches.count(a)) continue;
@@ -177,7 +179,8 @@ std::string UnusableBrowserArgument(int argc, char** argv) {
         const std::string_view value = argv[i];
         if (a == "--report" && value != "-" &&
             (value.rfind("/tmp/", 0) != 0 || value.find("..") != std::string_view::npos))
-            return "--report in a page writes to the console (-) or under /tmp/, not to " + std::string(value);
+            return "--report in a page writes to the console (-) or under /tmp/, not to " +
+                   std::string(value);
     }
     return {};
 }

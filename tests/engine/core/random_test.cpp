@@ -21,7 +21,8 @@ TEST(Random, DrawsWhatTheDesktopLibrarysDistributionsDraw) {
         for (int i = 0; i < 2000; ++i) {
             const Case& c = cases[i % std::size(cases)];
             if (i % 3 == 0) {
-                const float expected = static_cast<float>(std::uniform_real_distribution<double>(0.0, 1.0)(oracle));
+                const float expected =
+                    static_cast<float>(std::uniform_real_distribution<double>(0.0, 1.0)(oracle));
                 ASSERT_EQ(Random::Value(), expected) << "seed " << seed << " draw " << i;
             } else {
                 const int expected = std::uniform_int_distribution<int>(c.min, c.max - 1)(oracle);

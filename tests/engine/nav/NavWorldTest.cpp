@@ -697,9 +697,11 @@ TEST(NavWorld, UnusableSettingsFailTheBuildWithOneLine) {
     const std::vector<Case> cases = {
         {"no crowd room", [](NavSettings& s) { s.crowdCapacity = 0; }, "crowd capacity"},
         {"a corridor shorter than Detour's quick search",
-         [](NavSettings& s) { s.corridorPolygons = NavSettingLimits::kMinCorridorPolygons - 1; }, "corridor length"},
+         [](NavSettings& s) { s.corridorPolygons = NavSettingLimits::kMinCorridorPolygons - 1; },
+         "corridor length"},
         {"a corridor past the bound",
-         [](NavSettings& s) { s.corridorPolygons = NavSettingLimits::kMaxCorridorPolygons + 1; }, "corridor length"},
+         [](NavSettings& s) { s.corridorPolygons = NavSettingLimits::kMaxCorridorPolygons + 1; },
+         "corridor length"},
     };
     for (const Case& c : cases) {
         NavSettings settings;
