@@ -40,7 +40,9 @@ TEST(IdSlots, ASlotAtItsLastGenerationRetiresInsteadOfCountingRound) {
     const uint32_t a = slots.Acquire();
     std::vector<TestId> issued;
     for (uint32_t generation = 1; generation <= 3; ++generation) {
-        if (generation > 1) ASSERT_EQ(slots.Acquire(), a) << "reused up to its last generation";
+        if (generation > 1) {
+            ASSERT_EQ(slots.Acquire(), a) << "reused up to its last generation";
+        }
         issued.push_back(slots.IdAt<TestId>(a));
         EXPECT_EQ(issued.back().generation, generation);
         slots.Release(a);
