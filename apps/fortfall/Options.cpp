@@ -35,8 +35,8 @@ Plays Fortfall: in a window when a display is present, otherwise pass --headless
 Running:
   --headless            run the real game loop with no window, at a fixed frame time
   --audio-device        with --headless: play through the sound device all the same, in step with game
-                        time (SDL_AUDIODRIVER=disk with SDL_DISKAUDIODELAY=0 writes the mix to
-                        SDL_DISKAUDIOFILE as fast as the game runs)
+                        time (SDL_AUDIODRIVER=disk with SDL_DISKAUDIODELAY=1 writes the mix to
+                        SDL_DISKAUDIOFILE far faster than real time)
   --scene INDEX         first scene by build index (0 home, 1-3 battles; default: the consent scene,
                         or the home scene when the manifest has none)
   --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -27,6 +28,8 @@ int MixerVolume(float volume) {
 
 // How long Update waits for a device that follows the game clock before it stops following.
 constexpr auto kStalledDevice = std::chrono::seconds(2);
+// How long the device's thread, having mixed what the game let it, waits for the game to take it back.
+constexpr auto kHandBack = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -111,6 +114,14 @@ void SdlMixerBackend::MasterBus(void* self, uint8_t* stream, int bytes) {
         backend->_mixed += frames;
     }
     backend->_mixedMore.notify_one();
+    if (backend->_mixed.load() >= backend->_due.load()) {
+        // Far enough: hold on to the device (the mixer holds it during this callback) until the game is
+        // about to take it back, so the device does not mix on while the game wakes up. Never for long: a
+        // game that does not come is not waited for.
+        const auto until = std::chrono::steady_clock::now() + kHandBack;
+        while (!backend->_taking.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 float SdlMixerBackend::TakeLeastMasterGain() {
@@ -218,17 +229,21 @@ void SdlMixerBackend::Update(double unscaledSeconds) {
     const auto due = static_cast<int64_t>(std::llround(_gameSeconds * _frequency));
     // Ahead already (the device mixes a buffer at a time): it stays held until the game catches up.
     if (_mixed.load() >= due) return;
+    _due = due;
+    _taking = false;
     SDL_UnlockAudioDevice(_device);
     bool kept = true;
     {
         std::unique_lock<std::mutex> hold(_mixedLock);
         kept = _mixedMore.wait_for(hold, kStalledDevice, [&] { return _mixed.load() >= due; });
     }
+    _taking = true;
     if (!kept) {
         // A device that takes nothing would hold the game for ever: play on in real time instead.
         Log::Error("audio: the sound device took no sound for " + std::to_string(kStalledDevice.count()) +
                    " s; it no longer follows the game clock");
         _device = 0;
+        _due = std::numeric_limits<int64_t>::max();
         return;
     }
     SDL_LockAudioDevice(_device);

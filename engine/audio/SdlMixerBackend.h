@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,8 +30,9 @@ struct SdlMixerOptions {
     LimiterSettings masterBus;
     // For a game clock that is not the wall clock (headless): the device mixes only as far as the time
     // passed to Update, and Update waits until it has. So a run at any speed sounds as it would in real
-    // time, and SDL's disk driver with no delay (SDL_DISKAUDIODELAY=0) writes a run's mix as fast as the
-    // game plays it.
+    // time, and SDL's disk driver at a millisecond a buffer (SDL_DISKAUDIODELAY=1) writes a run's mix about
+    // as fast as the game plays it. (With no delay at all the driver's thread takes the device back before
+    // a busy machine wakes the game, and runs ahead by a second or more.)
     bool followGameClock = false;
 };
 
@@ -86,6 +88,10 @@ private:
     double _gameSeconds = 0.0;
     std::mutex _mixedLock;
     std::condition_variable _mixedMore;
+    // The frames the game has let the device mix, and whether the game is on its way to take the device
+    // back: the device's thread, having mixed them, waits for that before it lets go of the device.
+    std::atomic<int64_t> _due{std::numeric_limits<int64_t>::max()};
+    std::atomic<bool> _taking{false};
 };
 
 }  // namespace ff

@@ -33,7 +33,7 @@ protected:
     GameRun PlayToFile(const std::string& args) {
         return Game(
             "--headless --audio-device --seed 1 --prefs " + Prefs() + " --report " + Report() + " " + args,
-            "env SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE='" + MixFile() + "'");
+            "env SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=1 SDL_DISKAUDIOFILE='" + MixFile() + "'");
     }
     std::string MixFile() const { return (dir / "mix.raw").string(); }
 

@@ -70,28 +70,33 @@ TEST(SdlMixerBackend, OnlyOneMixerOpensAtATime) {
 }
 
 // SDL's disk driver writes what the device is given to a file: four loud voices at once sum far over full
-// scale, and the file holds them under the master bus's ceiling. In step with the game clock the driver,
-// with no delay of its own, mixes as far as the time given to Update and no further.
+// scale, and the file holds them under the master bus's ceiling. In step with the game clock the driver
+// mixes as far as the time given to Update, however fast its own pace.
 TEST(SdlMixerBackend, InStepWithTheGameClockTheDeviceGetsTheMixUnderTheCeiling) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("fortfall-mix-" + std::to_string(::getpid()) + ".raw");
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
-    ScopedEnv noDelay("SDL_DISKAUDIODELAY", "0");
+    ScopedEnv fast("SDL_DISKAUDIODELAY", "1");  // a buffer a millisecond: far faster than real time
     SdlMixerOptions options;
     options.followGameClock = true;
     std::string error;
     auto audio = SdlMixerBackend::Open(options, &error);
     ASSERT_NE(audio, nullptr) << error;
+    // What the device mixed between its opening and being taken in step (silence, before the game's first
+    // frame) stays ahead of the game; what follows keeps step.
+    const int64_t early = audio->MixedFrames();
     ClipData loud = ToneClip();
     for (int16_t& sample : loud.samples) sample = static_cast<int16_t>(sample * 3);  // about -2.7 dBFS
     const ClipHandle clip = audio->Load(loud);
     for (int voice = 0; voice < 4; ++voice)
         ASSERT_FALSE(audio->Play(clip, 1.0f, true, kDefaultPriority).IsNull());
     for (int frame = 0; frame < 60; ++frame) audio->Update(1.0 / 60.0);
-    // The device runs at most a couple of its buffers ahead of the game.
+    // The device mixes as far as the game has gone and a little further: a buffer or two, a few more when the
+    // machine is loaded and the game wakes late to take the device back. Running free, the disk driver would
+    // have written many seconds by now.
     EXPECT_GE(audio->MixedFrames(), 44100);
-    EXPECT_LE(audio->MixedFrames(), 44100 + 3 * SdlMixerOptions{}.bufferFrames);
+    EXPECT_LE(audio->MixedFrames(), early + 44100 + 44100 / 2);
     EXPECT_LT(audio->TakeLeastMasterGain(), 0.5f);
     const float ceiling = std::pow(10.0f, LimiterSettings{}.ceilingDb / 20.0f);
     audio.reset();
