@@ -38,7 +38,8 @@ Running:
                         or the home scene when the manifest has none)
   --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)
   --seed N              seed of the run's random numbers (default 1)
-  --fps N               frames per second of game time (default 60)
+  --fps N               frames per second (default 60); the game steps 60 times a second of game time
+                        whatever the rate, and a frame holds at most 0.1 s of it
   --seconds S           stop after S seconds of game time
   --until outcome       stop 1 s of game time after the win or fail panel has shown
   --until home          stop 1 s of game time after the home scene has loaded following a battle

@@ -57,7 +57,10 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     nlohmann::json j;
     j["scene"] = r.scene;
     j["frames"] = r.frames;
+    j["steps"] = r.steps;
     j["gameSeconds"] = r.gameSeconds;
+    j["pausedSeconds"] = r.pausedSeconds;
+    j["droppedSeconds"] = r.droppedSeconds;
     j["wallSeconds"] = r.wallSeconds;
     j["crowdSeconds"] = r.crowdSeconds;
     const FrameTimes::Summary& f = r.frameWallMs;
