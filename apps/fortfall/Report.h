@@ -75,6 +75,7 @@ struct RunReport {
         int failed = 0;    // loads and shows that failed
         int rewarded = 0;  // rewards paid
         int banners = 0;   // banner adverts loaded
+        std::vector<double> shownAt;  // game seconds at each full-screen advert shown
     } adverts;
     std::vector<std::string> log;
     std::vector<ff::PrefEntry> prefs;

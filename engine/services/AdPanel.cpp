@@ -76,18 +76,20 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
         panel->_closeButton = skip;
         panel->_closeLabel = skip->transform().children().back()->gameObject().GetComponent<Text>();
     } else {
-        Box(*root, "Timer", topRight, {-100, -100}, {110, 110}, Hex("#00000088"), UiShape::Circle);
-        panel->_countdown =
-            Label(*root, "TimerText", topRight, {-100, -100}, {110, 110}, "", 52, Hex("#ffffff"));
-        GameObject* close = Box(*root, "Close", topRight, {-100, -100}, {110, 110}, Hex("#000000cc"),
+        // The way out is there from the start, counting down on itself; a tap before it can close is
+        // answered by the button and a line under it.
+        GameObject* close = Box(*root, "Close", topRight, {-100, -100}, {120, 120}, Hex("#00000088"),
                                 UiShape::Circle, 0, true);
-        Press(*close, *panel, "Close", "X", 56, Hex("#ffffff"));
-        close->SetActive(false);
+        Press(*close, *panel, "Close", "", 56, Hex("#ffffff"));
         panel->_closeButton = close;
+        panel->_closeLabel = Label(*close, "Label", topRight, {-100, -100}, {120, 120}, "", 56, Hex("#ffffff"));
+        panel->_hint = Label(*root, "CloseHint", topRight, {-330, -215}, {640, 56}, "", 34, ink,
+                             UiTextAlignment::Right);
     }
     panel->Refresh();
     adscreens::KeepAcrossScenes(*root);
     OpenPanel() = panel;
+    Engine::Get().HoldPause(*panel);
     return panel;
 }
 
@@ -111,12 +113,16 @@ void AdPanel::Update() {
         if (_closing) return;
     }
     Refresh();
+    Animate();
     if (due && _card.autoClose) Finish(true);
 }
 
+int AdPanel::SecondsLeft() const {
+    return static_cast<int>(std::ceil(std::max(0.0, _card.seconds - _elapsed) - 1e-6));
+}
+
 void AdPanel::Refresh() {
-    double left = std::max(0.0, _card.seconds - _elapsed);
-    int shown = static_cast<int>(std::ceil(left - 1e-6));
+    int shown = SecondsLeft();
     if (_card.kind == FullScreenAdCard::Kind::Rewarded) {
         if (_progress)
             _progress->SetFill(_card.seconds > 0 ? static_cast<float>(_elapsed / _card.seconds) : 1.0f);
@@ -124,13 +130,39 @@ void AdPanel::Refresh() {
         if (_closeLabel) _closeLabel->text = _watched ? "CLOSE" : "SKIP";
         return;
     }
-    bool open = CanClose();
-    if (_countdown) _countdown->text = open ? "" : std::to_string(shown);
-    if (_closeButton && _closeButton->activeSelf() != open) _closeButton->SetActive(open);
+    const bool open = CanClose();
+    if (_closeLabel) _closeLabel->text = open ? "X" : std::to_string(shown);
+    if (_closeButton) {
+        if (auto* image = _closeButton->GetComponent<Image>()) image->color = Hex(open ? "#000000dd" : "#00000088");
+    }
+    if (_hint) _hint->text = hint();
+}
+
+std::string AdPanel::hint() const {
+    constexpr double kHintSeconds = 1.5;
+    if (_earlyTapAt < 0.0 || CanClose() || _elapsed - _earlyTapAt > kHintSeconds) return {};
+    int left = std::max(1, SecondsLeft());
+    return "You can close this advert in " + std::to_string(left) + (left == 1 ? " second" : " seconds");
+}
+
+void AdPanel::Animate() {
+    // A short swell of the close button after an early tap, in the panel's own time: the game's tweens
+    // stand still under the advert.
+    constexpr double kPulseSeconds = 0.3;
+    if (!_closeButton || _card.kind == FullScreenAdCard::Kind::Rewarded) return;
+    const double since = _earlyTapAt < 0.0 ? kPulseSeconds : _elapsed - _earlyTapAt;
+    const float swell = since < kPulseSeconds ? 0.25f * static_cast<float>(std::sin(3.14159265 * since / kPulseSeconds)) : 0.0f;
+    _closeButton->transform().SetLocalScale(Vec3(1.0f + swell, 1.0f + swell, 1.0f));
 }
 
 void AdPanel::Close() {
-    if (_closing || !CanClose()) return;
+    if (_closing) return;
+    if (!CanClose()) {
+        ++_earlyTaps;
+        _earlyTapAt = _elapsed;
+        Refresh();
+        return;
+    }
     Finish(true);
 }
 
@@ -145,6 +177,7 @@ void AdPanel::Dismiss() {
 void AdPanel::Finish(bool notify) {
     if (_closing) return;
     _closing = true;
+    Engine::Get().ReleasePause(*this);
     Engine::Get().Destroy(&gameObject());
     if (notify && _hooks.closed) _hooks.closed(_watched);
 }
