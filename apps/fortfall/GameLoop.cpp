@@ -48,8 +48,9 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// The manifest's name of the consent scene.
+// The manifest's names of the consent scene and of the development aids' test menu.
 constexpr const char* kConsentSceneName = "Consent";
+constexpr const char* kTestMenuSceneName = "TestMenu";
 
 // The scene a normal start opens: the consent scene when the manifest has one, else the home scene.
 int FirstScene(const Options& o) {
@@ -179,6 +180,11 @@ int RunGame(const Options& o, FrameHost& host) {
 
     ff::Engine& engine = ff::Engine::Get();
     const int consentScene = engine.BuildIndexOf(kConsentSceneName);
+    engine.app().developmentAids = o.dev;
+    if (o.sceneGiven && !o.dev && o.scene == engine.BuildIndexOf(kTestMenuSceneName)) {
+        ff::Log::Error("--scene " + std::to_string(o.scene) + " is the test menu: it opens with --dev only");
+        return 2;
+    }
     if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
     std::ofstream stats;
@@ -322,7 +328,8 @@ int RunGame(const Options& o, FrameHost& host) {
     report.shop = RunStats::purchases;
     report.multipliers = RunStats::multipliers;
     report.cannonShots = RunStats::cannonShots;
-    report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
+    report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners,
+                      AdvertStats::shownAt};
     report.sounds = AudioManager::PlayCounts();
     if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
         for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;

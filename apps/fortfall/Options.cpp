@@ -65,6 +65,8 @@ Tools:
   --stats FILE          append one line per finished level: its number, outcome, game time and memory
   --levels N            stop once N levels have been won or lost
   --verbose             echo the debug log to standard error
+  --dev                 the development aids: a DEV button on the home screen opens the test menu (not
+                        in the package or the browser build)
   --help                print this text
 )";
 }
@@ -92,6 +94,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--autoplay-shop") o.autoplayShop = true;
         else if (a == "--autoplay-fill") o.autoplayFill = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--dev") {
+#ifdef FORTFALL_DEV_TOOLS
+            o.dev = true;
+#else
+            error = "--dev: this build has no development aids (they are in builds for development only)";
+            return std::nullopt;
+#endif
+        }
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--scene") {
             auto v = need(i, a);

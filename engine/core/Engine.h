@@ -50,6 +50,8 @@ using SceneLoaderFn = std::function<std::unique_ptr<Scene>(const SceneEntry&, in
 struct AppSettings {
     int targetFrameRate = -1;
     bool neverSleep = false;
+    // The run was started with the development aids (--dev): the way to the test menu shows.
+    bool developmentAids = false;
 };
 
 class Engine {
