@@ -209,7 +209,7 @@ void Autoplay::Step(ff::InputState& input) {
     // A full-screen advert takes every press; wait for it to close, as a player who watches it would. The
     // game stands still under it, so the bot's own pause after a tap waits too.
     if (ff::FullScreenAdOpen()) {
-        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+        if (input.PointerHeld()) input.PointerReleased(input.PointerPosition().x, input.PointerPosition().y);
         return;
     }
     if (_waitFrames > 0) {

@@ -40,36 +40,38 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
     const FullScreenAdCard& s = panel->_card;
     const AdCreative& c = s.creative;
     const Vec2 mid(0.5f, 0.5f);
-    const Vec2 topLeft(0.0f, 1.0f);
     const Vec2 topRight(1.0f, 1.0f);
-    const Vec2 bottom(0.5f, 0.0f);
     const Color ink = InkOn(c.background);
 
-    Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, c.background, UiShape::Rectangle, 0, true);
-    Box(*root, "Glow", mid, {0, 330}, {900, 900}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
+    // The card over a dark veil: the game stands still behind it, dimmed; the way out sits on the veil.
+    const Color veilInk = Hex("#ffffff");
+    Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, Hex("#0b1020b0"), UiShape::Rectangle, 0, true);
+    auto onCard = [](float x, float y) { return Vec2(x, y - 60.0f); };
+    Box(*root, "Card", mid, onCard(0, 0), {920, 1400}, c.background, UiShape::RoundedRectangle, 56);
+    Box(*root, "Glow", mid, onCard(0, 280), {660, 660}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
         UiShape::Circle);
-    adscreens::DrawPicture(*root, c, mid, {0, 330}, 1.0f);
-    Box(*root, "Tag", topLeft, {100, -90}, {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
-    Label(*root, "TagText", topLeft, {100, -90}, {120, 64}, "AD", 40, InkOn(c.accent));
-    Label(*root, "Source", topLeft, {430, -90}, {460, 50}, (s.test ? "Test advert, " : "Advert, ") + s.source,
+    adscreens::DrawPicture(*root, c, mid, onCard(0, 280), 0.72f);
+    Box(*root, "Tag", mid, onCard(-370, 645), {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
+    Label(*root, "TagText", mid, onCard(-370, 645), {120, 64}, "AD", 40, InkOn(c.accent));
+    Label(*root, "Source", mid, onCard(-60, 645), {460, 50}, (s.test ? "Test advert, " : "Advert, ") + s.source,
           30, ink, UiTextAlignment::Left);
-    Label(*root, "Title", mid, {0, -170}, {1040, 130}, c.title, 92, ink);
-    Label(*root, "Tagline", mid, {0, -280}, {1040, 80}, c.tagline, 44, ink);
-    Press(*Box(*root, "Action", mid, {0, -470}, {640, 150}, c.accent, UiShape::RoundedRectangle, 60, true),
-          *panel, "ClickCard", c.action, 60, InkOn(c.accent));
-    Label(*root, "Consent", bottom, {0, 70}, {1000, 50},
+    Label(*root, "Title", mid, onCard(0, -140), {900, 120}, c.title, 80, ink);
+    Label(*root, "Tagline", mid, onCard(0, -240), {900, 70}, c.tagline, 40, ink);
+    Press(*Box(*root, "Action", mid, onCard(0, -390), {600, 140}, c.accent, UiShape::RoundedRectangle, 60, true),
+          *panel, "ClickCard", c.action, 56, InkOn(c.accent));
+    Label(*root, "Consent", mid, onCard(0, -655), {880, 50},
           s.personalised ? "Personalised advert" : "This advert is not personalised", 30, ink);
 
     bool rewarded = s.kind == FullScreenAdCard::Kind::Rewarded;
     if (rewarded) {
-        Box(*root, "ProgressBack", bottom, {0, 170}, {900, 30}, Hex("#00000055"), UiShape::RoundedRectangle,
+        Box(*root, "ProgressBack", mid, onCard(0, -580), {800, 30}, Hex("#00000055"), UiShape::RoundedRectangle,
             15);
         GameObject* fill =
-            Box(*root, "Progress", bottom, {0, 170}, {900, 30}, c.accent, UiShape::RoundedRectangle, 15);
+            Box(*root, "Progress", mid, onCard(0, -580), {800, 30}, c.accent, UiShape::RoundedRectangle, 15);
         panel->_progress = fill->GetComponent<Image>();
         panel->_progress->fillMethod = UiFillMethod::Horizontal;
         panel->_progress->fillAmount = 0.0f;
-        panel->_countdown = Label(*root, "Countdown", bottom, {0, 240}, {900, 70}, "", 44, ink);
+        panel->_countdown = Label(*root, "Countdown", mid, onCard(0, -515), {800, 60}, "", 40, ink);
         GameObject* skip = Box(*root, "Close", topRight, {-150, -90}, {230, 90}, Hex("#00000088"),
                                UiShape::RoundedRectangle, 45, true);
         Press(*skip, *panel, "Close", "SKIP", 44, Hex("#ffffff"));
@@ -83,7 +85,7 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
         Press(*close, *panel, "Close", "", 56, Hex("#ffffff"));
         panel->_closeButton = close;
         panel->_closeLabel = Label(*close, "Label", topRight, {-100, -100}, {120, 120}, "", 56, Hex("#ffffff"));
-        panel->_hint = Label(*root, "CloseHint", topRight, {-330, -215}, {640, 56}, "", 34, ink,
+        panel->_hint = Label(*root, "CloseHint", topRight, {-345, -215}, {640, 56}, "", 34, veilInk,
                              UiTextAlignment::Right);
     }
     panel->Refresh();

@@ -50,9 +50,10 @@ bool LocalAdPacing::AllowsInterstitial(std::string* why) {
     if (_lastShown >= 0.0) wait = std::max(wait, _lastShown + _settings.intervalSeconds - now);
     if (wait <= 1e-9) return true;
     if (why) {
-        *why = (_lastShown < 0.0 ? "frequency cap: no interstitial in the first " + Seconds(_settings.graceSeconds) +
-                                       " s of play"
-                                 : "frequency cap: one interstitial per " + Seconds(_settings.intervalSeconds) + " s") +
+        *why = (_lastShown < 0.0
+                    ? "frequency cap: no interstitial in the first " + Seconds(_settings.graceSeconds) +
+                          " s of play"
+                    : "frequency cap: one interstitial per " + Seconds(_settings.intervalSeconds) + " s") +
                ", the next in " + Seconds(wait) + " s";
     }
     return false;
@@ -84,7 +85,8 @@ void LocalAdPacing::Load() {
         if (key == "playSeconds") play = value;
         if (key == "lastInterstitial") last = value;
     }
-    if (!std::isfinite(play) || play < 0.0 || play > kMostSeconds || !std::isfinite(last) || last < -1.0 || last > play) {
+    if (!std::isfinite(play) || play < 0.0 || play > kMostSeconds || !std::isfinite(last) || last < -1.0 ||
+        last > play) {
         // Only the pacing is lost: the next adverts wait as for a new install.
         Log::Error("Adverts: " + _settings.file + " is damaged; play time counts from now");
         return;

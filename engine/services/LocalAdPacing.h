@@ -41,11 +41,11 @@ private:
     void Save();
 
     AdPacingSettings _settings;
-    double _base = 0.0;       // play seconds of the runs before this one
-    double _runStart = 0.0;   // the app's clock when this run's count began
+    double _base = 0.0;      // play seconds of the runs before this one
+    double _runStart = 0.0;  // the app's clock when this run's count began
     double _lastShown = -1.0;
-    double _saved = -1.0;     // play seconds last written
-    bool _writable = true;    // false after a write failed: one line, not one per request
+    double _saved = -1.0;   // play seconds last written
+    bool _writable = true;  // false after a write failed: one line, not one per request
 };
 
 }  // namespace ff

@@ -13,7 +13,8 @@ protected:
     // The report without the frame count and what the machine's speed or the save's path decide.
     static nlohmann::json Play(const nlohmann::json& report) {
         nlohmann::json r = report;
-        for (const char* key : {"frames", "wallSeconds", "startupMs", "frameWallMs", "crowdSeconds"}) r.erase(key);
+        for (const char* key : {"frames", "wallSeconds", "startupMs", "frameWallMs", "crowdSeconds"})
+            r.erase(key);
         nlohmann::json log = nlohmann::json::array();
         for (const auto& line : r["log"]) {
             if (line.get<std::string>().rfind("prefs:", 0) != 0) log.push_back(line);
@@ -27,13 +28,14 @@ TEST_F(FrameRateScenarioTest, TheBotsLevelIsTheSameAtEveryFrameRate) {
     nlohmann::json at60;
     for (int fps : {60, 15, 30, 120}) {
         std::filesystem::remove(Prefs());
-        GameRun r = Game("--headless --scene 1 --autoplay --until outcome --seconds 200 --fps " + std::to_string(fps) +
-                         " --prefs " + Prefs() + " --report " + Report());
+        GameRun r = Game("--headless --scene 1 --autoplay --until outcome --seconds 200 --fps " +
+                         std::to_string(fps) + " --prefs " + Prefs() + " --report " + Report());
         ASSERT_EQ(r.status, 0) << fps << " fps: " << r.err;
         ASSERT_EQ(r.report["outcome"], "win") << fps << " fps";
         EXPECT_EQ(r.report["droppedSeconds"], 0.0) << fps << " fps";
         EXPECT_EQ(r.report["steps"].get<long long>(),
-                  std::llround(r.report["gameSeconds"].get<double>() * 60.0)) << fps << " fps";
+                  std::llround(r.report["gameSeconds"].get<double>() * 60.0))
+            << fps << " fps";
         if (fps == 60) {
             EXPECT_EQ(r.report["frames"], r.report["steps"]);
             at60 = Play(r.report);

@@ -21,7 +21,8 @@ private:
 };
 
 PhaseMark g_contacts("contacts"), g_updates("updates"), g_paths("path_agents"), g_animators("animators"),
-    g_tweens("tweens"), g_callbacks("callbacks"), g_destroys("destroys"), g_audio("audio"), g_camera("camera");
+    g_tweens("tweens"), g_callbacks("callbacks"), g_destroys("destroys"), g_audio("audio"),
+    g_camera("camera");
 
 class Clockwork : public Component {
     FF_COMPONENT(Clockwork)
@@ -49,10 +50,14 @@ protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         Engine& e = Engine::Get();
-        for (auto [phase, mark] : {std::pair{FramePhase::Contacts, &g_contacts}, {FramePhase::Updates, &g_updates},
-                                   {FramePhase::PathAgents, &g_paths}, {FramePhase::Animators, &g_animators},
-                                   {FramePhase::Tweens, &g_tweens}, {FramePhase::Callbacks, &g_callbacks},
-                                   {FramePhase::Destroys, &g_destroys}, {FramePhase::Audio, &g_audio},
+        for (auto [phase, mark] : {std::pair{FramePhase::Contacts, &g_contacts},
+                                   {FramePhase::Updates, &g_updates},
+                                   {FramePhase::PathAgents, &g_paths},
+                                   {FramePhase::Animators, &g_animators},
+                                   {FramePhase::Tweens, &g_tweens},
+                                   {FramePhase::Callbacks, &g_callbacks},
+                                   {FramePhase::Destroys, &g_destroys},
+                                   {FramePhase::Audio, &g_audio},
                                    {FramePhase::Camera, &g_camera}}) {
             e.Install(phase, *mark);
         }

@@ -1,12 +1,12 @@
 // The step clock cuts frames into whole steps of 1/60 s: the game's time is the same at every frame rate
 // down to 10 frames a second, and slower frames lose what is past 0.1 s.
-#include "engine/core/StepClock.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "engine/core/StepClock.h"
 
 namespace ff {
 namespace {
@@ -25,8 +25,8 @@ TEST(StepClock, EveryFrameRateDownToTenGetsSixtyStepsASecond) {
         std::vector<int> firstFrames;  // steps of the first frames
     };
     const Case cases[] = {
-        {60, {1, 1, 1, 1}}, {120, {0, 1, 0, 1}}, {30, {2, 2, 2, 2}}, {15, {4, 4, 4, 4}},
-        {10, {6, 6, 6, 6}}, {24, {2, 3, 2, 3}}, {144, {0, 0, 1, 0}},
+        {60, {1, 1, 1, 1}}, {120, {0, 1, 0, 1}}, {30, {2, 2, 2, 2}},  {15, {4, 4, 4, 4}},
+        {10, {6, 6, 6, 6}}, {24, {2, 3, 2, 3}},  {144, {0, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         StepClock clock;
@@ -66,7 +66,8 @@ TEST(StepClock, AFrameCloseToWholeStepsCountsAsThem) {
 
 TEST(StepClock, ATimeThatIsNoTimeTakesNoStep) {
     StepClock clock;
-    for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0}) {
+    for (double bad :
+         {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0}) {
         EXPECT_EQ(clock.Take(bad), 0) << bad;
     }
     EXPECT_EQ(clock.steps(), 0u);

@@ -1,10 +1,9 @@
 // A frame of the device's input shared among the steps it holds: edges and keys in the first step, the
 // pointer's movement in equal parts, so the axis reads the same at every frame rate.
-#include "engine/input/StepInput.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/input/InputRecorder.h"
+#include "engine/input/StepInput.h"
 
 namespace ff {
 namespace {

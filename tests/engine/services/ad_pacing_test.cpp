@@ -1,7 +1,6 @@
 // The local networks' frequency cap: no interstitial in a new install's first minutes of play, none
 // within the interval of the last one, counted across both networks and across runs.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,8 +26,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Canvas::SetScreenSize(1080, 1920);
-        folder = fs::temp_directory_path() / ("fortfall-pacing-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("fortfall-pacing-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         pacing.graceSeconds = 10.0;
@@ -92,8 +92,8 @@ TEST_F(AdPacingTest, PlayTimeAndTheLastInterstitialSurviveARestartAndADamagedFil
     Seconds(4.0);
     EXPECT_TRUE(second.AllowsInterstitial());
 
-    for (const char* damaged : {"playSeconds banana\n", "playSeconds 5\nlastInterstitial 9\n", "playSeconds -3\n",
-                                "playSeconds 1e300\nlastInterstitial -1\n"}) {
+    for (const char* damaged : {"playSeconds banana\n", "playSeconds 5\nlastInterstitial 9\n",
+                                "playSeconds -3\n", "playSeconds 1e300\nlastInterstitial -1\n"}) {
         std::ofstream(pacing.file) << damaged;
         LogCapture log;
         LocalAdPacing p(pacing);
