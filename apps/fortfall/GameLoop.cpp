@@ -1,5 +1,6 @@
 #include "GameLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -261,7 +262,9 @@ int RunGame(const Options& o, FrameHost& host) {
         const auto frameStart = std::chrono::steady_clock::now();
         ff::Scene* sceneBefore = engine.activeScene();
         if (!host.PumpEvents(device)) return false;
-        const double frameSeconds = host.FrameSeconds();
+        // A frame longer than a second (a machine woken from sleep) counts as one: the clock drops what is
+        // past its steps anyway, and a recording's frames stay within what a script may hold.
+        const double frameSeconds = std::min(host.FrameSeconds(), ff::InputScript::kLongestFrame);
         if (recorder) {
             recorder->SetTime(ff::Time::unscaledTime());
             recorder->Frame(frameSeconds);
