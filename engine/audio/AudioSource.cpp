@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "engine/audio/GameClips.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/core/ComponentRegistry.h"
@@ -23,7 +25,7 @@ void AudioSource::Play() {
         }
     }
     ClipHandle h = audio.Clip(clip);
-    _voice = h.Valid() ? audio.backend().Play(h, mute ? 0.0f : volume, loop, priority) : VoiceHandle{};
+    _voice = h.Valid() ? audio.backend().Play(h, heardVolume(), loop, priority) : VoiceHandle{};
 }
 
 void AudioSource::Stop() {
@@ -43,8 +45,10 @@ void AudioSource::SetVolume(float v) {
     ApplyVolume();
 }
 
+float AudioSource::heardVolume() const { return mute ? 0.0f : volume * AudioSystem::Get().duck(); }
+
 void AudioSource::ApplyVolume() {
-    if (_voice) AudioSystem::Get().backend().SetVolume(_voice, mute ? 0.0f : volume);
+    if (_voice) AudioSystem::Get().backend().SetVolume(_voice, heardVolume());
 }
 
 void AudioSource::OnDisable() { LetGo(); }
@@ -53,7 +57,7 @@ void AudioSource::OnDestroy() { LetGo(); }
 void AudioSource::LetGo() {
     AudioSystem& audio = AudioSystem::Get();
     if (loop && audio.CarryingOver() && isPlaying()) {
-        audio.CarryOver(clip, _voice, mute ? 0.0f : volume);
+        audio.CarryOver(clip, _voice, heardVolume());
         _voice = VoiceHandle{};
         return;
     }
@@ -101,6 +105,14 @@ float AudioSystem::ClipLength(const std::string& name) {
 
 void AudioSystem::Step(float) {
     if (!_backend) return;
+    const float target = Engine::Get().paused() ? kPausedGain : 1.0f;
+    if (_duck != target) {
+        const float change = Time::unscaledDeltaTime() / kDuckSeconds * (1.0f - kPausedGain);
+        _duck = target < _duck ? std::max(target, _duck - change) : std::min(target, _duck + change);
+        if (Scene* scene = Engine::Get().activeScene()) {
+            for (AudioSource* source : scene->FindObjectsOfType<AudioSource>()) source->ApplyVolume();
+        }
+    }
     const float dt = static_cast<float>(Time::unscaledDeltaTime());
     for (size_t i = 0; i < _carried.size();) {
         Carried& c = _carried[i];
@@ -125,6 +137,7 @@ void AudioSystem::OnSceneEnding(Scene&) {
 void AudioSystem::OnSceneChanged(Scene&) { _sceneEnding = false; }
 
 void AudioSystem::OnShutdown() {
+    _duck = 1.0f;
     _sceneEnding = false;
     StopCarried();
 }

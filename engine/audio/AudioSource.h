@@ -1,7 +1,9 @@
 // Sound sources as scene components, and the audio system that owns the backend and the synthesised
-// clips. A muted source keeps playing silently, so unmuting brings a looping tune back mid-way. Music goes
-// on across a scene change: a looping voice still playing when its scene goes is carried over, and the
-// next scene's source that plays the same clip looping takes it on where it is (see AudioSystem).
+// clips. A muted source keeps playing silently, so unmuting brings a looping tune back mid-way. While the
+// game stands still under a full-screen advert (Engine::HoldPause) every source steps back to a third of
+// its volume, over a quarter of a second, and comes back the same way. Music goes on across a scene
+// change: a looping voice still playing when its scene goes is carried over, and the next scene's source
+// that plays the same clip looping takes it on where it is (see AudioSystem).
 #pragma once
 
 #include <filesystem>
@@ -40,16 +42,19 @@ public:
     void Play();
     void Stop();
     bool isPlaying() const;
-    // The voice it plays, or a null handle.
-    VoiceHandle voice() const { return _voice; }
     void SetMute(bool muted);
     void SetVolume(float v);
+    // The volume given to the backend: the source's, muted or ducked.
+    float heardVolume() const;
+    // The voice it plays, or a null handle.
+    VoiceHandle voice() const { return _voice; }
 
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    friend class AudioSystem;
     void ApplyVolume();
     // Stops the voice, or hands a looping one over to the next scene while the scene goes.
     void LetGo();
@@ -73,6 +78,11 @@ public:
     void OnSceneChanged(Scene& scene) override;
     void OnShutdown() override;
     void Close();
+
+    // The gain every source is heard at: 1, or lower while the game is paused.
+    float duck() const { return _duck; }
+    static constexpr float kPausedGain = 0.3f;
+    static constexpr float kDuckSeconds = 0.25f;
 
     // A carried-over voice nobody takes fades out over this long and stops [Units: s].
     static constexpr float kCarryOverSeconds = 1.0f;
@@ -101,6 +111,7 @@ private:
     std::map<std::string, ClipHandle, std::less<>> _clips;
     std::map<std::string, float, std::less<>> _lengths;
     std::map<std::string, bool, std::less<>> _reportedMissing;
+    float _duck = 1.0f;
 };
 
 void RegisterAudioComponents();
