@@ -224,8 +224,19 @@ void Autoplay::Step(ff::InputState& input) {
         if (!ui || ff::Time::timeSinceLevelLoad() <= 1.5f) return;
         double visit = ff::Time::S().levelLoadTime;
         if (_fill && ui->fillBase && ui->fillBase->activeInHierarchy()) {
-            // The panel closes by itself once the diamonds are spent (or the castle is done).
-            if (!ui->filling() && PressButton("FillCastle", 0, true)) _waitFrames = 10;
+            // The panel closes by itself once the diamonds are spent (or the castle is done). BUILD is
+            // greyed with nothing to spend: then LATER. A fill that runs on is skipped to its end with a
+            // tap after a couple of seconds, as a player who has seen it would.
+            if (!ui->filling()) {
+                if (PressButton("FillCastle", 0, true)) {
+                    _fillStartedAt = ff::Time::unscaledTime();
+                    _waitFrames = 10;
+                } else if (PressButton("CloseFillPanel", 0, true)) {
+                    _waitFrames = 10;
+                }
+            } else if (ff::Time::unscaledTime() - _fillStartedAt >= 2.0 && PressButton("FillCastle", 0, true)) {
+                _waitFrames = 10;
+            }
             return;
         }
         if (_fill && ui->filling()) return;

@@ -3,7 +3,7 @@
 // champion charge is full, presses play on the home screen, the way home on the win panel and retry on
 // the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home, and on each
 // visit home buys the cheapest item the coin total covers before it presses play, and spends its diamonds
-// on the home castle whenever the fill panel is open. At the consent gate it agrees, on the service's form
+// on the home castle whenever the fill panel is open (skipping a long fill with a tap). At the consent gate it agrees, on the service's form
 // or the local panel, and it waits while a full-screen advert is up.
 #pragma once
 
@@ -47,6 +47,7 @@ private:
     double _winSeenAt = -1.0;
     double _failSeenAt = -1.0;
     double _consentSeenAt = -1.0;
+    double _fillStartedAt = -1.0;
     // The consent gate of the scene it was looked for in: a search of the whole scene once per scene, not
     // once per frame (the bot's own cost is part of every timed run).
     ff::Ref<GDPRConsent> _gate;

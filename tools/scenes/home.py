@@ -4,7 +4,7 @@ the one under construction shows."""
 
 import math
 
-from castle_ui import camera_zoom_tweens, castle_select, castles_button, fill_panel, sun
+from castle_ui import FILL_PANEL, camera_zoom_tweens, castle_select, castles_button, fill_panel, sun
 from castles import BUILT_MATERIAL, castle_name, home_castle
 from consent import ads_manager, analytics_components
 from palette import BIOME_NAMES, SKY
@@ -14,6 +14,8 @@ from templates import LOADING_REFS, audio_manager, ui_button, ui_counter, ui_ima
 
 CASTLE_SPACING = 44
 TICKS = 5
+# Height of the won-level dots' row, as a share of the screen: under the biome's name.
+TICK_ROW = 0.705
 
 # The shop: tab bar along the bottom edge, the item panels in the middle of the screen. Canvas rects are
 # placed from the screen's anchors, so every card child spells out its own offset from the card's centre.
@@ -31,11 +33,13 @@ PLAIN = dict(outline="#00000000", outline_width=0)
 def _ui():
     ui = "@Managers#UiManager"
     audio = "@Managers#AudioManager"
-    ticks = []
+    # The won-level dots sit on a band of their own, so they read over the sky, the sun and a dark castle.
+    ticks = [obj("Band", comps=[ui_rect(0.5, TICK_ROW, 0, 0, TICKS * 124 + 28, 110),
+                                ui_image("#1d2b53b3", "RoundedRectangle", cornerRadius=62)])]
     for i in range(TICKS):
         x = (i - (TICKS - 1) / 2) * 124
-        tick = obj("Tick", active=False, comps=[ui_rect(0.5, 0.71, x, 0, 80, 80), ui_image("#2fb35a", "Tick")])
-        ticks.append(obj(f"Slot{i}", comps=[ui_rect(0.5, 0.71, x, 0, 96, 96), ui_image("#00000055", "Circle")],
+        tick = obj("Tick", active=False, comps=[ui_rect(0.5, TICK_ROW, x, 0, 80, 80), ui_image("#2fb35a", "Tick")])
+        ticks.append(obj(f"Slot{i}", comps=[ui_rect(0.5, TICK_ROW, x, 0, 92, 92), ui_image("#ffffff40", "Circle")],
                          children=[tick]))
     def swap(this, other):
         # The game keeps the setting it read at the scene's start; the button swaps itself for its twin.
@@ -66,6 +70,7 @@ def _ui():
                                     ui_text(BIOME_NAMES[0], 96, "#ffffff", outline="#1d2b53", outline_width=6)]),
             obj("Ticks", children=ticks),
             castles_button(),
+            fill_panel(),
         ]),
     ] + _panels() + [
         ui_button("PlayButton", "PLAY", "#2fb35a", (0.5, 0), (0, PLAY_Y), (560, 180),
@@ -74,8 +79,6 @@ def _ui():
         # A way to the development menu (build index 4).
         ui_button("DevButton", "DEV", "#00000066", (1, 0), (-90, PLAY_Y), (130, 70), [call(ui, "LoadLevel", 4)],
                   font=34),
-        # Over the play button while it shows.
-        fill_panel(),
         castle_select(),
     ] + settings)
 
@@ -262,7 +265,9 @@ def home_scene():
         allCastles=castles, castles=castles, allScrollCastles=castles, castleParent="@HomeCastles",
         castleMaterials=[BUILT_MATERIAL] * 3, diamondPos="@HomeUi/DiamondCounter/Icon",
         coinImg="@HomeUi/CoinCounter/Icon", noMoneyTemplate="$NoMoneyToast",
-        fillBase="@HomeUi/FillPanel", diamondsForFill="@HomeUi/FillPanel/Count",
+        fillBase=FILL_PANEL, diamondsForFill=f"{FILL_PANEL}/Count", fillPartText=f"{FILL_PANEL}/Part",
+        fillNeedText=f"{FILL_PANEL}/Need", fillProgressBar=f"{FILL_PANEL}/BarBack/Fill",
+        buildButton=f"{FILL_PANEL}/BuildButton", buildLabel=f"{FILL_PANEL}/BuildButton/Label",
         castleTweens="@Main Camera#TweenComponent", leftArrow="@HomeUi/CastleSelect/LeftArrow",
         rightArrow="@HomeUi/CastleSelect/RightArrow", closeBtn="@HomeUi/CastleSelect/CloseButton",
         levelName="@HomeUi/CastleSelect/CastleName", bgObject="@SunPivot", moveValue=CASTLE_SPACING / 2)

@@ -350,7 +350,7 @@ SOUNDS = [("Background", 0.45, True, 0), ("Click", 0.7, False, 64), ("PlayButton
           ("CoinReward", 0.7, False, 96), ("CoinCollectImpact", 0.7, False, 96), ("DestroyCastle", 0.8, False, 48),
           ("CastleBlast", 0.9, False, 48), ("Countdown", 0.85, False, 32), ("Win", 0.9, False, 16),
           ("Lose", 0.9, False, 16), ("Attack", 0.6, False, 128), ("CoinCounter", 0.6, False, 128),
-          ("Arrow", 0.6, False, 128)]
+          ("Arrow", 0.6, False, 128), ("PartBuilt", 0.9, False, 32)]
 
 
 def audio_manager(owner):
