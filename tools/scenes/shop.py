@@ -6,13 +6,21 @@ from palette import COMMON
 from templates import CANNONS, CHAMPIONS, MOBS
 
 LEVELS = 3
-# What the first level of each bought item costs, in coins; the first item of each kind is the starter.
+# What the first level of each bought item costs, in coins; the first item of each kind is the starter. The
+# cheapest is within two won levels' coins without the multiplier (100 + 250); docs/shop.md has the ladder.
 FIRST_PRICES = {
-    "CannonRapid": 1200, "MobTeal": 1500, "ChampionTeal": 2000, "CannonShotgun": 2500, "MobPurple": 3000,
-    "CannonLucky": 3500, "ChampionPurple": 4000, "CannonBigBertha": 4500, "CannonTriple": 5500,
+    "CannonRapid": 300, "MobTeal": 700, "ChampionTeal": 1200, "CannonShotgun": 1800, "MobPurple": 2500,
+    "CannonLucky": 3200, "ChampionPurple": 4000, "CannonBigBertha": 4800, "CannonTriple": 5600,
 }
 # Starters own level 1 from the start, so their first price is never charged.
-STARTER_PRICES = [0, 1000, 2500]
+STARTER_PRICES = [0, 600, 1500]
+# What each item does, as its card says it (docs/shop.md: measured from the cannon and unit tables).
+DESCRIPTIONS = {
+    "CannonRegular": "1 unit a shot", "CannonRapid": "Over twice the shots", "CannonShotgun": "3 units a shot",
+    "CannonLucky": "1 unit a shot", "CannonBigBertha": "2 units, quick shots", "CannonTriple": "1 unit a shot",
+    "MobBlue": "The first mob", "MobTeal": "Walks 10 % faster", "MobPurple": "Walks 20 % faster",
+    "ChampionBlue": "Beats 2 enemies", "ChampionTeal": "Beats 2, 10 % faster", "ChampionPurple": "Beats 2, 20 % faster",
+}
 
 CANNON_NAMES = {
     "CannonRegular": "REGULAR", "CannonRapid": "RAPID FIRE", "CannonShotgun": "SHOTGUN",
@@ -42,6 +50,7 @@ def _item(kind, shop_id, model, material, extra):
     item = {
         "name": "Shop" + model, "kind": kind, "shopId": shop_id, "model": model, "preUnlocked": shop_id == 0,
         "totalLevels": LEVELS, "allPrices": prices(model), "color": COMMON[material]["color"],
+        "description": DESCRIPTIONS[model],
     }
     item.update(extra)
     return item
@@ -76,4 +85,4 @@ def item_script(item, **refs):
     """The item's ShopItemScript: the table's values plus the references the caller's scene gives."""
     return {"type": "ShopItemScript", "itemType": item["kind"], "shopId": item["shopId"],
             "totalLevels": item["totalLevels"], "allPrices": item["allPrices"], "preUnlocked": item["preUnlocked"],
-            **refs}
+            "description": item["description"], **refs}
