@@ -26,14 +26,15 @@ std::string ShopItemScript::FormatPrice(float price) {
     return s + "K";
 }
 
-std::string ShopItemScript::LevelStep(ITEM_TYPE type) {
+std::string ShopItemScript::LevelStep(int level) const {
     auto percent = [](float share) { return "+" + std::to_string(static_cast<int>(std::lround(share * 100.0f))) + " % "; };
-    switch (type) {
-        case ITEM_TYPE::CHAMPION: return percent(ItemLevels::ChargeStep) + "CHARGE";
-        case ITEM_TYPE::MOB: return percent(ItemLevels::MobSpeedStep) + "SPEED";
+    switch (itemType) {
+        // Steps on the level-1 value: each level adds the same share of it.
+        case ITEM_TYPE::CHAMPION: return percent(ItemLevels::ChargeStep / ItemLevels::ChargeScale(level)) + "CHARGE";
+        case ITEM_TYPE::MOB: return percent(ItemLevels::MobSpeedStep / ItemLevels::MobSpeedScale(level)) + "SPEED";
         case ITEM_TYPE::CANNON: break;
     }
-    return percent(ItemLevels::FireRateStep) + "FIRE RATE";
+    return percent(ItemLevels::FireRateGain(shotDelay, level)) + "FIRE RATE";
 }
 
 bool ShopItemScript::Affordable(float coins) const {
@@ -112,7 +113,7 @@ void ShopItemScript::Refresh() {
     Show(owned, myLevel >= totalLevels);
     SetText(descriptionText, description);
     // What buying on gives: the levels to come for an item not bought yet, the next one for a bought one.
-    std::string step = LevelStep(itemType);
+    std::string step = LevelStep(std::max(1, myLevel));
     if (myLevel >= totalLevels) {
         SetText(nextText, "MAX LEVEL");
     } else if (!isUnlocked || myLevel < 1) {

@@ -39,6 +39,8 @@ public:
     ff::Ref<ff::GameObject> upgradeButton;  // shown while a further level can be bought
     ff::Ref<ff::Text> upgradePriceText;
     std::string description;              // what the item does, as the card says it ("3 units a shot")
+    float shotDelay = 0.0f;               // cannons: the delay between shots at level 1, seconds
+    int unitsPerShot = 1;                 // cannons: units a shot sends
     ff::Ref<ff::Text> descriptionText;
     ff::Ref<ff::Text> nextText;           // what the next level adds ("NEXT: +15 % FIRE RATE")
     ff::Color poorColor{1.0f, 0.36f, 0.3f, 1.0f};       // a price the coins do not cover
@@ -65,6 +67,8 @@ public:
         v("upgradeButton", upgradeButton);
         v("upgradePriceText", upgradePriceText);
         v("description", description);
+        v("shotDelay", shotDelay);
+        v("unitsPerShot", unitsPerShot);
         v("descriptionText", descriptionText);
         v("nextText", nextText);
         v("poorColor", poorColor);
@@ -92,8 +96,8 @@ public:
 
     // Shop prices: the price in thousands followed by "K" (1500 -> "1.5K", 250 -> "0.25K", 2000 -> "2K").
     static std::string FormatPrice(float price);
-    // What one more level of a kind adds, as the cards say it ("+15 % FIRE RATE").
-    static std::string LevelStep(ITEM_TYPE type);
+    // What the level after `level` adds, as the card says it ("+15 % FIRE RATE").
+    std::string LevelStep(int level) const;
     // Whether the coin total covers the next price (false once every level is bought).
     bool Affordable(float coins) const;
 

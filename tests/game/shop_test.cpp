@@ -262,15 +262,20 @@ TEST_F(ShopTest, ACardSaysWhatTheItemAndItsNextLevelDoAndShowsAPriceTheCoinsMiss
     prefs().SetFloat("TotalCoin", 1400);
     HomeShop();
     ShopItemScript* mob2 = Item("ShopMobTeal", ITEM_TYPE::MOB, 1, {700, 600, 1000});
+    ShopItemScript* champion = Item("ShopChampionBlue", ITEM_TYPE::CHAMPION, 0, {0, 900, 1800}, 3, true);
     prefs().SetInt("ShopMobTealMyLevel", 3);
+    prefs().SetInt("ShopChampionBlueMyLevel", 2);
+    // A shot is the fire animation's 0.3 s and the cannon's delay: a level divides the delay by 1.5 more.
+    starter->shotDelay = rapid->shotDelay = 0.2f;
     Wake();
     Frame();
     EXPECT_EQ(rapid->descriptionText->text, "ShopCannonRapid does this");
-    EXPECT_EQ(rapid->nextText->text, "LEVELS: +15 % FIRE RATE");
+    EXPECT_EQ(rapid->nextText->text, "LEVELS: +15 % FIRE RATE");  // 0.5 s a shot, then 0.433 s
     EXPECT_EQ(starter->nextText->text, "NEXT: +15 % FIRE RATE");
+    EXPECT_EQ(starter->LevelStep(2), "+8 % FIRE RATE");  // then 0.4 s
     EXPECT_EQ(mob->nextText->text, "NEXT: +10 % SPEED");
+    EXPECT_EQ(champion->nextText->text, "NEXT: +20 % CHARGE");  // 1.5 times the first level's, of 1.25
     EXPECT_EQ(mob2->nextText->text, "MAX LEVEL");
-    EXPECT_EQ(ShopItemScript::LevelStep(ITEM_TYPE::CHAMPION), "+25 % CHARGE");
     // 1,400 coins miss the rapid cannon's 1,500 and cover the starter's 1,000 upgrade.
     auto red = [](ShopItemScript* item, ff::Text* price, ff::GameObject* tag) {
         return price->color == item->poorColor && tag->GetComponent<ff::Image>()->color == item->poorTagColor;

@@ -40,10 +40,11 @@ TEST_F(RoadScenarioTest, TheFirstCastleIsBuiltFromBattleDiamondsAndPlayThenLoads
     EXPECT_LT(Pref(first, ("Castle0" + std::to_string(built)).c_str(), 200), 200);
 
     // One level at a time from the home screen: each visit spends the last win's diamonds on the castle,
-    // until the fifth part sends PLAY to biome 1's battle scene. Within two passes of biome 0's five levels.
+    // until the fifth part sends PLAY to biome 1's battle scene: a bot that never shops builds the castle
+    // (3,900 diamonds) by the visit home after its tenth win, two passes of biome 0's five levels.
     GameRun next;
     int won = 6;
-    while (won < 10) {
+    while (won < 11) {
         next = Play("--until outcome");
         ASSERT_EQ(next.status, 0) << next.err;
         ASSERT_EQ(next.report["outcome"], "win");

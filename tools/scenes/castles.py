@@ -17,10 +17,10 @@ BUILT_MATERIAL = "CastleBuilt"
 FILL_RANGES = [(0.0, 5.0), (4.9, 9.6), (4.9, 9.6), (4.9, 7.6), (7.5, 15.1)]
 # What each part costs, in diamonds. The first is paid by two won levels of a new player (the weakest
 # winning model, the centre-hold finger, earns about 150 and 290 on the first two levels: docs/levels.md),
-# and the castle as a whole costs about one and a half passes through its biome's five levels; later biomes
-# cost 5 % and 10 % more.
-PART_DIAMONDS = [300, 650, 700, 750, 900]
-BIOME_COST = [1.0, 1.05, 1.1]
+# and the castle as a whole takes the bot about eight won levels in biome 0 and seven in biome 1 (docs/levels.md,
+# "The road"); biome 2's costs 5 % more.
+PART_DIAMONDS = [300, 750, 850, 900, 1100]
+BIOME_COST = [1.0, 1.0, 1.05]
 # The game raises a painter this many local units per diamond (CastleProgress::HeightPerDiamond); a part
 # is squashed along y so that its price in local units is its climb in metres. Its look and overlay are
 # stretched back.

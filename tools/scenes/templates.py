@@ -113,6 +113,12 @@ def units_file():
     return {"templates": templates}
 
 
+# The cannon controller's delay between shots, the firing types that switch its burst mode on (which uses
+# the model's burst value instead) and those that switch its volley mode on (a shot sends the model's
+# multiply value of units): CannonScript.CheckType. The shop's cards work out fire rates from them.
+ORG_FIRE_DELAY = 0.2
+BURST_KINDS = ("RAPIDFIRE", "BIGBERTHA")
+VOLLEY_KINDS = ("SHOTGUN", "BIGBERTHA")
 # Shop order: REGULAR, RAPIDFIRE, SHOTGUN, LUCKYSHOT, BIGBERTHA, TRIPLE.
 CANNONS = [
     ("CannonRegular", "REGULAR", "CannonGrey", "Barrel", 1, 0.1),
@@ -551,7 +557,8 @@ def battle_managers_file():
         comp("GameManager", gameState="IDLE", testMode=False),
         comp("StageManager"),
         comp("PlayerController", mobs=[f"${n}" for n, _ in MOBS], champions=[f"${n}" for n, _ in CHAMPIONS],
-             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18, orgFireDelay=0.2),
+             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18,
+             orgFireDelay=ORG_FIRE_DELAY),
         comp("EnemyManager", enemyTemplate="$Enemy0", spawnDelay=3, timer=1, timerVal=1),
         comp("UiManager", coinText=[f"{hud}/CoinCounter/Value"], diamondText=[f"{hud}/DiamondCounter/Value"],
              winPanel=f"{hud}/WinPanel", failPanel=f"{hud}/FailPanel", coinsWinScreen=f"{hud}/WinPanel/CoinsWon",
