@@ -7,7 +7,6 @@
 // progress it pays for are stored together, so a fill cut short (a quit, a kill) keeps what it paid for;
 // a tap skips the fill to its end, spending what the whole fill would have. Only one fill runs at a time.
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "engine/audio/AudioSource.h"

@@ -252,7 +252,9 @@ TEST_F(CastleFillTest, ThePanelStaysDueUntilTheFillEndsOrThePlayerLeavesIt) {
             case Leave::SceneChangeMidFill: ui->FillCastle(); Frames(5); break;
         }
         EXPECT_EQ(prefs().GetInt("FillBase", -1), leave == Leave::SceneChangeMidFill ? 1 : 0) << static_cast<int>(leave);
-        if (leave == Leave::Later || leave == Leave::FillEnds) EXPECT_FALSE(ui->fillBase->activeSelf());
+        if (leave == Leave::Later || leave == Leave::FillEnds) {
+            EXPECT_FALSE(ui->fillBase->activeSelf());
+        }
         TearDown();
     }
 }
@@ -309,7 +311,9 @@ TEST_F(CastleFillTest, APartCostsExactlyItsPriceThenCelebratesAndThePanelShowsWh
     EXPECT_EQ(prefs().GetInt("Keep0Part0OverlayTop", 0), 1);
     EXPECT_EQ(ui->castles[0]->currentPart, 1);
     EXPECT_EQ(ui->fillPartText->text, "PART 1 BUILT!");
-    if (ff::HapticsRecord()) EXPECT_EQ(ff::HapticsRecord()->Count(ff::HapticPattern::Success), played + 1);
+    if (ff::HapticsRecord()) {
+        EXPECT_EQ(ff::HapticsRecord()->Count(ff::HapticPattern::Success), played + 1);
+    }
     Frame();
     EXPECT_FALSE(ui->castles[0]->builtBursts[0]->GetComponent<ff::ParticleBurst>()->pieces().empty());
     // The next part waits a second, then fills.

@@ -174,7 +174,7 @@ def _card(item, panel, cx, cy):
             ]),
         ]),
         obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 136, 136), ui_image("#2b2f451a", "Circle")], children=look),
-        obj("Level", comps=[_at(cx, cy, 90, 2, 110, 26), ui_text("", 22, "#5a6378", **PLAIN)]),
+        obj("Level", comps=[_at(cx, cy, 90, 8, 110, 24), ui_text("", 22, "#5a6378", **PLAIN)]),
         obj("Name", comps=[_at(cx, cy, 0, -26, w - 20, 40), ui_text(item["title"], 34, INK, **PLAIN)]),
         # What the item does, and what its next level adds.
         obj("Info", comps=[_at(cx, cy, 0, -62, w - 20, 32), ui_text("", 26, "#5a6378", **PLAIN)]),
