@@ -1,7 +1,10 @@
 // The diamond economy and the road through the biomes, played by the bot from a fresh save: diamonds won
 // in battle build the home castle part by part, and the castle's fifth part sends PLAY to the next biome.
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "AppRun.h"
@@ -123,10 +126,21 @@ TEST_F(FillCutShortTest, AWindowClosedBySigtermDuringAFillKeepsItsProgress) {
     GTEST_SKIP() << "the software GL driver keeps allocations the leak checker cannot attribute; the optimised build runs this";
 #endif
     SeedSave(Prefs());
-    // A window runs in real time: three seconds in, the fill (begun at 1.5 s) is half-way.
-    GameRun cut = Home(Prefs(), "--seconds 100", "timeout --preserve-status -s TERM 3", false);
-    ASSERT_EQ(cut.status, 0) << cut.err;
-    ASSERT_TRUE(cut.report.is_object());
+    // A window runs in real time: the signal goes as soon as the save shows the fill's first spend, well
+    // before the bot would tap to skip it two seconds in.
+    const std::string err = (dir / "stderr.txt").string();
+    const std::string watch = "sqlite3 '" + Prefs() + "' \"SELECT value FROM prefs WHERE key='TotalDiamond'\" 2>/dev/null";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + Cache() + "' '" + FORTFALL_APP_PATH +
+                            "' --scene 0 --autoplay --autoplay-fill --seed 1 --seconds 100 --prefs '" + Prefs() + "' --report '" +
+                            Report() + "' 2>'" + err + "' & game=$!; for i in $(seq 1 400); do v=$(" + watch +
+                            "); if [ -n \"$v\" ] && [ \"$v\" -lt 1500 ]; then break; fi; sleep 0.05; done; kill -TERM $game; wait $game";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << Read(err);
+    GameRun cut;
+    std::ifstream in(Report());
+    ASSERT_TRUE(in) << Read(err);
+    cut.report = nlohmann::json::parse(in);
     ExpectResumedAsUncut(cut);
 }
 
