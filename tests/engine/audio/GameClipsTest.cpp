@@ -65,6 +65,7 @@ TEST_F(GameClipsTest, EveryNameTheGamePlaysIsThereOnce) {
                                                     "Diamond",
                                                     "FightBurst",
                                                     "CoinCollect",
+                                                    "Warning",
                                                     "PartBuilt"};
     ASSERT_EQ(Clips().size(), required.size());
     ASSERT_EQ(GameClipNames().size(), required.size());
