@@ -47,10 +47,12 @@ Running:
   --until outcome       stop 1 s of game time after the win or fail panel has shown
   --until home          stop 1 s of game time after the home scene has loaded following a battle
   --autoplay            let the bot play: hold, aim at the best gate, fire champions, go home on a win
-  --autoplay-multiplier with --autoplay: on the win panel, stop the multiplier bar and take the reward
+  --autoplay-multiplier with --autoplay: on the win panel, stop the multiplier bar on its best block
+                        and take the reward
   --autoplay-shop       with --autoplay: at home, buy the cheapest item the coins cover, then play
   --autoplay-fill       with --autoplay: at home, press the castle fill button whenever the fill panel is
-                        open, and press play only once the fill has ended
+                        open (a tap skips a fill after 2 s; LATER when there is nothing to spend), and
+                        press play only once the fill has ended
   --input FILE          scripted pointer and key events ("<t> down X Y", "<t> move X Y", "<t> up",
                         "<t> key NAME"; window pixels, origin bottom-left)
   --record FILE         write every pointer and key event and every frame's length as an --input
