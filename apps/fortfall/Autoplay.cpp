@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,8 +14,11 @@
 #include "engine/ui/UiSystem.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
+#include "game/economy/ItemLevels.h"
+#include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageManager.h"
+#include "game/presentation/CannonWarning.h"
 #include "game/services/GDPRConsent.h"
 #include "game/ui/UiManager.h"
 
@@ -37,14 +41,12 @@ const std::vector<ff::Ref<GateMultiplier>>& Gates(ff::Scene& scene) {
     return gates;
 }
 
-// Where the cannon should be: the best gate ahead of it on the current stage, else the nearest standing fort.
-bool AimX(float cannonX, float cannonZ, float& targetX) {
-    ff::Scene* scene = ff::Engine::Get().activeScene();
-    if (!scene) return false;
+// The best gate ahead of the cannon: the highest value, the nearest of equals.
+bool BestGate(ff::Scene& scene, float cannonX, float cannonZ, float& targetX) {
     int bestValue = 1;
     float bestDistance = std::numeric_limits<float>::max();
     bool found = false;
-    for (const auto& ref : Gates(*scene)) {
+    for (const auto& ref : Gates(scene)) {
         GateMultiplier* gate = ref.Get();
         if (!gate || !gate->gameObject().activeInHierarchy()) continue;
         ff::Vec3 p = gate->transform().position();
@@ -58,9 +60,36 @@ bool AimX(float cannonX, float cannonZ, float& targetX) {
             found = true;
         }
     }
-    if (found) return true;
+    return found;
+}
+
+// Where the cannon should be. An enemy about to reach it (a little before the warning sounds) comes first:
+// the bot fires straight at it. Otherwise the best gate ahead on the current stage, else the nearest
+// standing fort.
+bool AimX(float cannonX, float cannonZ, float& targetX) {
+    ff::Scene* scene = ff::Engine::Get().activeScene();
+    if (!scene) return false;
     StageManager* stages = StageManager::instance;
     StageInfo* stage = stages ? stages->CurrentStage() : nullptr;
+    if (CannonWarning* warning = CannonWarning::instance; warning && stage) {
+        float closest = std::numeric_limits<float>::max();
+        float enemyX = cannonX;
+        for (const auto& e : stage->enemies) {
+            if (!e || !e->activeInHierarchy()) continue;
+            float ahead = e->transform().position().z - cannonZ;
+            if (ahead >= 0.0f && ahead < closest) {
+                closest = ahead;
+                enemyX = e->transform().position().x;
+            }
+        }
+        // A player sees an enemy come through the gates before the warning sounds: the bot looks that far.
+        constexpr float kSeesThreatsAt = 1.5f;
+        if (closest < warning->warnDistance * kSeesThreatsAt) {
+            targetX = enemyX;
+            return true;
+        }
+    }
+    if (BestGate(*scene, cannonX, cannonZ, targetX)) return true;
     if (!stage) return false;
     ff::Transform* fort = stage->fortKdTree.FindClosest(ff::Vec3(cannonX, 0.0f, cannonZ));
     if (!fort) return false;
@@ -89,6 +118,32 @@ ShopItemScript* CheapestAffordable(ff::Scene& scene, float coins) {
         }
     }
     return best;
+}
+
+// The owned cannon that sends the most units a second into battle, by what the cards say (units a shot,
+// and the shot's time: the fire animation and the cannon's delay at its level).
+ShopItemScript* StrongestCannon(ff::Scene& scene) {
+    ShopItemScript* best = nullptr;
+    float bestRate = 0.0f;
+    for (ShopItemScript* item : scene.FindObjectsOfType<ShopItemScript>(true)) {
+        if (item->itemType != ITEM_TYPE::CANNON || !item->isUnlocked) continue;
+        float shot = ItemLevels::FireAnimationSeconds + item->shotDelay * ItemLevels::FireDelayScale(std::max(1, item->myLevel));
+        float rate = static_cast<float>(std::max(1, item->unitsPerShot)) / shot;
+        if (!best || rate > bestRate + 1e-4f) {
+            best = item;
+            bestRate = rate;
+        }
+    }
+    return best;
+}
+
+// Whether the multiplier bar's lit block pays the most of its blocks (or there is no bar to aim at).
+bool BestBlockLit() {
+    ShopManager* shop = ShopManager::instance;
+    if (!shop || shop->multiplierFactors.empty() || shop->barStopped()) return true;
+    int best = *std::max_element(shop->multiplierFactors.begin(), shop->multiplierFactors.end());
+    int lit = shop->currentMultiplier;
+    return lit >= 0 && static_cast<size_t>(lit) < shop->multiplierFactors.size() && shop->multiplierFactors[static_cast<size_t>(lit)] == best;
 }
 
 // The home tab that lists items of this kind (tab 0 is the castle).
@@ -162,8 +217,20 @@ void Autoplay::Shop(double visit) {
             // The item's button only takes a tap once its tab is showing; a tap buys it and selects it.
             ShopItemScript* item = _item.Get();
             if (item && item->button && item->button->IsClickable()) Tap(*item->button);
-            _shopStep = ShopStep::Back;
+            _shopStep = ShopStep::Keep;
             break;
+        }
+        case ShopStep::Keep: {
+            // A new cannon that fires fewer units than one already owned (its card says so) is not the one
+            // to take into battle: select the strongest owned cannon again, as a player reading the cards would.
+            ShopItemScript* best = scene ? StrongestCannon(*scene) : nullptr;
+            ShopManager* shop = ShopManager::instance;
+            _shopStep = ShopStep::Back;
+            if (best && shop && shop->currentCannon != best->shopId && best->button && best->button->IsClickable()) {
+                Tap(*best->button);
+                break;
+            }
+            return;
         }
         case ShopStep::Back:
             PressButton("SelectionIndex", 0, false);
@@ -211,13 +278,14 @@ void Autoplay::Step(ff::InputState& input) {
         input.PointerReleased(_tapAt.x, _tapAt.y);
         return;
     }
-    if (_waitFrames > 0) {
-        --_waitFrames;
+    // A full-screen advert takes every press; wait for it to close, as a player who watches it would. The
+    // game stands still under it, so the bot's own pause after a tap waits too.
+    if (ff::FullScreenAdOpen()) {
+        if (input.PointerHeld()) input.PointerReleased(input.PointerPosition().x, input.PointerPosition().y);
         return;
     }
-    // A full-screen advert takes every press; wait for it to close, as a player who watches it would.
-    if (ff::FullScreenAdOpen()) {
-        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+    if (_waitFrames > 0) {
+        --_waitFrames;
         return;
     }
     if (Consent(input)) return;
@@ -229,8 +297,19 @@ void Autoplay::Step(ff::InputState& input) {
         if (!ui || ff::Time::timeSinceLevelLoad() <= 1.5f) return;
         double visit = ff::Time::S().levelLoadTime;
         if (_fill && ui->fillBase && ui->fillBase->activeInHierarchy()) {
-            // The panel closes by itself once the diamonds are spent (or the castle is done).
-            if (!ui->filling() && PressButton("FillCastle", 0, true)) _waitFrames = 10;
+            // The panel closes by itself once the diamonds are spent (or the castle is done). BUILD is
+            // greyed with nothing to spend: then LATER. A fill that runs on is skipped to its end with a
+            // tap after a couple of seconds, as a player who has seen it would.
+            if (!ui->filling()) {
+                if (PressButton("FillCastle", 0, true)) {
+                    _fillStartedAt = ff::Time::unscaledTime();
+                    _waitFrames = 10;
+                } else if (PressButton("CloseFillPanel", 0, true)) {
+                    _waitFrames = 10;
+                }
+            } else if (ff::Time::unscaledTime() - _fillStartedAt >= 2.0 && PressButton("FillCastle", 0, true)) {
+                _waitFrames = 10;
+            }
             return;
         }
         if (_fill && ui->filling()) return;
@@ -249,6 +328,8 @@ void Autoplay::Step(ff::InputState& input) {
         double battle = ff::Time::S().levelLoadTime;
         // A claimed reward takes the game home by itself; a second tap would only restart the bar's flourish.
         if (_claimedOn == battle) return;
+        // The bar is slow enough to aim: wait for its best block (a whole round trip at most).
+        if (_claimMultiplier && !BestBlockLit() && ff::Time::unscaledTime() - _winSeenAt < 8.0) return;
         if (_claimMultiplier && PressButton("GiveMultiplier", 0, true)) {
             _claimedOn = battle;
             _waitFrames = 120;
@@ -276,6 +357,8 @@ void Autoplay::Step(ff::InputState& input) {
     PlayerController* pc = PlayerController::instance;
     GameManager* gm = GameManager::instance;
     if (!pc || !pc->cannon || !gm) return;
+    // A player first touches the field when the loading screen has gone: so does the bot.
+    if (!UiManager::FieldShown()) return;
     if (_lifted) {
         input.PointerPressed(_pointerX, _pointerY);
         _lifted = false;

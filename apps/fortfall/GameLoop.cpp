@@ -1,5 +1,6 @@
 #include "GameLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,10 +13,12 @@
 #include "Report.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StepClock.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/StepInput.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/OpenPreferenceStore.h"
@@ -32,6 +35,7 @@
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/SoundChecks.h"
 #include "game/services/AdvertStats.h"
 #include "game/ui/UiManager.h"
 
@@ -46,8 +50,9 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// The manifest's name of the consent scene.
+// The manifest's names of the consent scene and of the development aids' test menu.
 constexpr const char* kConsentSceneName = "Consent";
+constexpr const char* kTestMenuSceneName = "TestMenu";
 
 // The scene a normal start opens: the consent scene when the manifest has one, else the home scene.
 int FirstScene(const Options& o) {
@@ -161,7 +166,8 @@ int RunGame(const Options& o, FrameHost& host) {
     ro.assetDir = o.assetDir;
     ro.prefsPath = o.prefsPath;
     ro.seed = o.seed;
-    ro.wantAudioDevice = !o.headless;
+    ro.wantAudioDevice = !o.headless || o.audioDevice;
+    ro.audioFollowsGameClock = o.headless && o.audioDevice;
     ro.echoLog = o.verbose;
     std::string error;
     RegisterGameComponents();
@@ -177,6 +183,11 @@ int RunGame(const Options& o, FrameHost& host) {
 
     ff::Engine& engine = ff::Engine::Get();
     const int consentScene = engine.BuildIndexOf(kConsentSceneName);
+    engine.app().developmentAids = o.dev;
+    if (o.sceneGiven && !o.dev && o.scene == engine.BuildIndexOf(kTestMenuSceneName)) {
+        ff::Log::Error("--scene " + std::to_string(o.scene) + " is the test menu: it opens with --dev only");
+        return 2;
+    }
     if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
     std::ofstream stats;
@@ -190,9 +201,13 @@ int RunGame(const Options& o, FrameHost& host) {
     int levelsFinished = 0;
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
-    // What the device, the script and the bot did; the game sees it through RouteAdInput, which keeps
-    // it from the game while a full-screen advert is open.
+    // The device's events since the last step; the game's input for each step, which the device's share,
+    // the script and the bot write to, and which the game sees through RouteAdInput (keeping it from the
+    // game while a full-screen advert is open).
+    ff::InputState device;
     ff::InputState input;
+    ff::StepInput deviceShare;
+    ff::StepClock clock;
     Autoplay bot(o.autoplayMultiplier, o.autoplayShop, o.autoplayFill);
     double outcomeAt = -1.0;
     bool battlePlayed = false;
@@ -208,41 +223,8 @@ int RunGame(const Options& o, FrameHost& host) {
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
-    // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
-    host.RunFrames([&]() -> bool {
-        const auto frameStart = std::chrono::steady_clock::now();
-        ff::Scene* sceneBefore = engine.activeScene();
-        input.BeginFrame();
-        if (recorder) recorder->SetTime(ff::Time::unscaledTime());
-        if (!host.PumpEvents(input)) return false;
-        if (script) script->Feed(ff::Time::unscaledTime(), input);
-        if (o.autoplay) bot.Step(input);
-        ff::GlobalInput() = ff::RouteAdInput(input);
-        double frameSeconds = host.FrameSeconds();
-        if (recorder) recorder->Frame(frameSeconds);
-        engine.Tick(frameSeconds);
-        host.Present();
-        ++report.frames;
-        {
-            // Loading: a frame that replaced the scene, or the first frame of its scene.
-            ff::Scene* sceneAfter = engine.activeScene();
-            const bool loading = sceneAfter != sceneBefore || sceneBefore != lastFrameScene;
-            frameTimes.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
-                           loading, report.frames, ff::Time::unscaledTime());
-            crowdClock.AfterFrame(sceneAfter, loading);
-            lastFrameScene = sceneBefore;
-        }
-        if (report.frames == 1) {
-            report.startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
-        }
-
-        if (!o.screenshotFile.empty() && o.frames > 0 && report.frames == o.frames && !screenshotTaken) {
-            if (!host.Screenshot(o.screenshotFile, error)) {
-                ff::Log::Error(error);
-                exitStatus = 4;
-            }
-            screenshotTaken = true;
-        }
+    // What is looked at after every step: outcomes, levels, and whether the run is over.
+    auto afterStep = [&]() -> bool {
         UiManager* ui = UiManager::instance;
         if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
             levelOutcomeLoad = ff::Time::S().levelLoadTime;
@@ -267,59 +249,123 @@ int RunGame(const Options& o, FrameHost& host) {
         if (UiManager::IsBattleScene(buildIndex) && buildIndex != consentScene) battlePlayed = true;
         else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
         if (engine.quitRequested() || g_stopRequested) return false;
-        // A headless screenshot run with nothing else to wait for ends with its picture.
-        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) return false;
         if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) return false;
         if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) return false;
         if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) return false;
         return true;
-    });
-    if (!o.screenshotFile.empty() && !screenshotTaken) {
-        if (!host.Screenshot(o.screenshotFile, error)) {
-            ff::Log::Error(error);
-            exitStatus = 4;
-        }
-    }
+    };
 
-    report.scene = ff::SceneManager::ActiveBuildIndex();
-    report.gameSeconds = ff::Time::unscaledTime();
-    report.frameWallMs = frameTimes.Summarise();
-    report.crowdSeconds = crowdClock.Seconds();
-    report.agentsFired = RunStats::agentsFired;
-    report.peakAgents = RunStats::peakAgents;
-    report.fortsFallen = RunStats::fortsFallen;
-    report.castlePartsCaptured = RunStats::castlePartsCaptured;
-    report.shop = RunStats::purchases;
-    report.multipliers = RunStats::multipliers;
-    report.cannonShots = RunStats::cannonShots;
-    report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
-    report.sounds = AudioManager::PlayCounts();
-    if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
-        for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
-    }
-    runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
-    report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
-    report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
-    report.prefs = ff::ListPreferences(runtime.prefs());
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (recorder) {
-        input.SetRecorder(nullptr);
-        ff::GlobalInput().SetRecorder(nullptr);
-        std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
-        std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
-                                             "seed " + std::to_string(o.seed),
-                                             o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
-                                             "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
-        if (!out || !(out << text) || !out.flush()) {
-            ff::Log::Error("--record: cannot write " + o.recordFile);
-            exitStatus = 5;
+    // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
+    // The frame's time is cut into whole steps of the simulation (StepClock), each an engine tick with
+    // its own input: the device's share of the frame, the script's events due by then, the bot's move. A
+    // frame that holds no step draws what the last one left; the device's events wait for the next step.
+    const std::function<bool()> frame = [&]() -> bool {
+        const auto frameStart = std::chrono::steady_clock::now();
+        ff::Scene* sceneBefore = engine.activeScene();
+        if (!host.PumpEvents(device)) return false;
+        // A frame longer than a second (a machine woken from sleep) counts as one: the clock drops what is
+        // past its steps anyway, and a recording's frames stay within what a script may hold.
+        const double frameSeconds = std::min(host.FrameSeconds(), ff::InputScript::kLongestFrame);
+        if (recorder) {
+            recorder->SetTime(ff::Time::unscaledTime());
+            recorder->Frame(frameSeconds);
         }
-    }
-    if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
-        ff::Log::Error(error);
-        return 5;
-    }
-    return exitStatus;
+        const int steps = clock.Take(frameSeconds);
+        bool running = true;
+        if (steps > 0) deviceShare.Begin(device, steps);
+        for (int step = 0; step < steps && running; ++step) {
+            input.BeginFrame();
+            if (recorder) recorder->SetTime(ff::Time::unscaledTime());
+            deviceShare.Feed(step, input);
+            if (script) script->Feed(ff::Time::unscaledTime(), input);
+            if (o.autoplay) bot.Step(input);
+            ff::GlobalInput() = ff::RouteAdInput(input);
+            engine.Tick(ff::StepClock::kStepSeconds);
+            ++report.steps;
+            running = afterStep();
+        }
+        if (steps > 0) device.BeginFrame();
+        host.Present();
+        ++report.frames;
+        {
+            // Loading: a frame that replaced the scene, or the first frame of its scene.
+            ff::Scene* sceneAfter = engine.activeScene();
+            const bool loading = sceneAfter != sceneBefore || sceneBefore != lastFrameScene;
+            frameTimes.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
+                           loading, report.frames, ff::Time::unscaledTime());
+            crowdClock.AfterFrame(sceneAfter, loading);
+            lastFrameScene = sceneBefore;
+        }
+        if (report.frames == 1) {
+            report.startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+        }
+
+        if (!o.screenshotFile.empty() && o.frames > 0 && report.frames == o.frames && !screenshotTaken) {
+            if (!host.Screenshot(o.screenshotFile, error)) {
+                ff::Log::Error(error);
+                exitStatus = 4;
+            }
+            screenshotTaken = true;
+        }
+        if (!running) return false;
+        // A headless screenshot run with nothing else to wait for ends with its picture.
+        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) return false;
+        return true;
+    };
+    // After the last frame: the quit, the report. Its own function, as a browser runs it from the page's
+    // loop once the frames have ended.
+    const std::function<int()> finish = [&]() -> int {
+        if (!o.screenshotFile.empty() && !screenshotTaken) {
+            if (!host.Screenshot(o.screenshotFile, error)) {
+                ff::Log::Error(error);
+                exitStatus = 4;
+            }
+        }
+
+        report.scene = ff::SceneManager::ActiveBuildIndex();
+        report.gameSeconds = ff::Time::unscaledTime();
+        report.pausedSeconds = ff::Time::S().pausedTime;
+        report.droppedSeconds = clock.droppedSeconds();
+        report.frameWallMs = frameTimes.Summarise();
+        report.crowdSeconds = crowdClock.Seconds();
+        report.agentsFired = RunStats::agentsFired;
+        report.peakAgents = RunStats::peakAgents;
+        report.fortsFallen = RunStats::fortsFallen;
+        report.castlePartsCaptured = RunStats::castlePartsCaptured;
+        report.shop = RunStats::purchases;
+        report.multipliers = RunStats::multipliers;
+        report.cannonShots = RunStats::cannonShots;
+        report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners,
+                          AdvertStats::shownAt};
+        report.sounds = AudioManager::PlayCounts();
+        if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
+            for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
+        }
+        runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
+        report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
+        report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
+        report.prefs = ff::ListPreferences(runtime.prefs());
+        report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (recorder) {
+            input.SetRecorder(nullptr);
+            ff::GlobalInput().SetRecorder(nullptr);
+            std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
+            std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
+                                                 "seed " + std::to_string(o.seed),
+                                                 o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
+                                                 "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
+            if (!out || !(out << text) || !out.flush()) {
+                ff::Log::Error("--record: cannot write " + o.recordFile);
+                exitStatus = 5;
+            }
+        }
+        if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
+            ff::Log::Error(error);
+            return 5;
+        }
+        return exitStatus;
+    };
+    return host.RunFrames(frame, finish);
 }
 
 int CheckScenes(const Options& o) {
@@ -345,6 +391,15 @@ int CheckScenes(const Options& o) {
                     scene.reset();
                     break;
                 }
+            }
+        }
+        if (scene) {
+            // Every sound it names must be one the game can play.
+            std::vector<std::string> problems = CheckSounds(*scene);
+            if (!problems.empty()) {
+                sceneError = scenes[i].file + ": " + problems.front() +
+                             (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+                scene.reset();
             }
         }
         if (scene) {

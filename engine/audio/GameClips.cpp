@@ -26,7 +26,7 @@ constexpr int kRate = 22050;
 constexpr float kEffectPeakDb = -3.0f;
 // The tune runs under everything for minutes; it stays well below the effects.
 constexpr float kTunePeakDb = -10.0f;
-constexpr std::array<std::string_view, 19> kNames = {"Background",
+constexpr std::array<std::string_view, 21> kNames = {"Background",
                                                      "Click",
                                                      "PlayButton",
                                                      "CannonFire",
@@ -44,7 +44,9 @@ constexpr std::array<std::string_view, 19> kNames = {"Background",
                                                      "Arrow",
                                                      "Diamond",
                                                      "FightBurst",
-                                                     "CoinCollect"};
+                                                     "CoinCollect",
+                                                     "Warning",
+                                                     "PartBuilt"};
 
 // Repeatable scatter for showers and debris, so every start builds the same clips.
 class Scatter {
@@ -297,6 +299,22 @@ Score Lose() {
     return FinishEffect(std::move(bus));
 }
 
+// An enemy is close to the cannon: a high-low blip played twice, bright and square, so it cuts through a
+// battle's shots and fights and sounds like nothing the game rewards with.
+Score Warning() {
+    Score bus("Warning", kRate, 0.56);
+    const auto blip = Envelope::Adsr(0.003f, 0.03f, 0.8f, 0.03f);
+    for (int i = 0; i < 2; ++i) {
+        const double at = 0.28 * i;
+        for (auto [offset, note] : {std::pair{0.0, 88.0f}, std::pair{0.13, 81.0f}}) {
+            const Pitch pitch = Pitch::Steady(NoteHz(note));
+            bus.Add(Note(at + offset, 0.12, Wave::Square, pitch, blip, 0.35f, Filter::LowPass(5000), 0.5f));
+            bus.Add(Note(at + offset, 0.12, Wave::Triangle, pitch, blip, 0.45f));
+        }
+    }
+    return FinishEffect(std::move(bus));
+}
+
 Score Attack() {
     Score bus("Attack", kRate, 0.35);
     bus.Add(Note(0.0, 0.35, Wave::Sine, Pitch::Sweep(170, 55), Envelope::Decay(0.002f, 0.07f), 1.0f));
@@ -368,6 +386,24 @@ Score CoinCollect() {
     bus.Add(Note(0.0, 0.07, Wave::Triangle, Pitch::Steady(NoteHz(83)), first, 0.5f));
     bus.Add(Note(0.07, 0.23, Wave::Square, Pitch::Steady(NoteHz(88)), second, 0.35f, Filter::LowPass(5000)));
     bus.Add(Note(0.07, 0.23, Wave::Triangle, Pitch::Steady(NoteHz(88)), second, 0.5f));
+    return FinishEffect(std::move(bus));
+}
+
+// A home castle part is built: a bright rising arpeggio landing on a held chord, with a sparkle on top.
+Score PartBuilt() {
+    Score bus("PartBuilt", kRate, 1.1);
+    const std::array<float, 4> rise = {72, 76, 79, 84};
+    for (size_t i = 0; i < rise.size(); ++i) {
+        const double at = 0.07 * static_cast<double>(i);
+        const auto env = Envelope::Adsr(0.004f, 0.06f, 0.6f, 0.08f);
+        bus.Add(Note(at, 0.14, Wave::Square, Pitch::Steady(NoteHz(rise[i])), env, 0.25f, Filter::LowPass(5000), 0.25f));
+        bus.Add(Note(at, 0.14, Wave::Triangle, Pitch::Steady(NoteHz(rise[i])), env, 0.4f));
+    }
+    const std::array<float, 3> major = {0, 4, 7};
+    bus.AddChord(Note(0.3, 0.75, Wave::Triangle, Pitch::Steady(NoteHz(72)), Envelope::Adsr(0.01f, 0.15f, 0.6f, 0.35f),
+                      0.45f),
+                 major);
+    bus.Add(Noise(0.3, 0.6, NoiseColour::White, Envelope::Decay(0.002f, 0.25f), 0.12f, Filter::Band(6000, 10000), 171));
     return FinishEffect(std::move(bus));
 }
 
@@ -514,6 +550,8 @@ std::vector<Score> GameClipScores() {
     scores.push_back(Diamond());
     scores.push_back(FightBurst());
     scores.push_back(CoinCollect());
+    scores.push_back(Warning());
+    scores.push_back(PartBuilt());
     return scores;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/ClipCache.h"
 #include "engine/core/ActiveSwitch.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DevOnly.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -33,6 +34,7 @@ void RegisterEngineComponents() {
     auto& r = ComponentRegistry::Get();
     r.Register<StartEvent>();
     r.Register<ActiveSwitch>();
+    r.Register<DevOnly>();
     r.Register<Paintable>();
     RegisterPhysicsComponents();
     RegisterNavComponents();
@@ -75,7 +77,7 @@ bool Runtime::Init(const RuntimeOptions& options, std::string& error) {
     Engine& engine = Engine::Get();
     engine.SetSceneList(std::move(scenes));
     engine.SetSceneLoader(FileSceneLoader(options.assetDir));
-    AudioSystem::Get().Open(options.wantAudioDevice, ClipCache::DefaultFolder());
+    AudioSystem::Get().Open(options.wantAudioDevice, ClipCache::DefaultFolder(), options.audioFollowsGameClock);
     _running = true;
     return true;
 }

@@ -96,6 +96,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
                 inst.material = part.material == kOwnMaterial ? own : part.material;
                 inst.model = world * part.local;
                 inst.tint = tint;
+                inst.clipBelowY = r->clipBelow;
                 frame.instances.push_back(inst);
             }
         } else {
@@ -104,6 +105,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
             inst.material = MaterialIndex(r->material);
             inst.model = world;
             inst.tint = tint;
+            inst.clipBelowY = r->clipBelow;
             frame.instances.push_back(inst);
         }
         if (r->castShadow) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MethodCall.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/castles/CastleScript.h"
@@ -100,6 +102,22 @@ public:
     ff::Color stageDotOff{1.0f, 1.0f, 1.0f, 0.35f};
     ff::Ref<ff::GameObject> firstShotHint;
     bool multiplierGiven = false;
+    // The fill panel's progress: the part being built and how far ("PART 1 / 5 - 40 %"), a bar, what the
+    // part still needs, and the BUILD button (greyed while there is nothing to spend; SKIP during a fill).
+    ff::Ref<ff::Text> fillPartText;
+    ff::Ref<ff::Text> fillNeedText;
+    ff::Ref<ff::Image> fillProgressBar;
+    ff::Ref<ff::Button> buildButton;
+    ff::Ref<ff::Text> buildLabel;
+    ff::Color buildOffColor{0.48f, 0.52f, 0.58f, 1.0f};
+    // Called once, when the loading screens have gone and the field shows: the scene starts its enemy waves
+    // here, so no wave leaves a fort while the player cannot see it.
+    std::vector<ff::MethodCall> onFieldShown;
+    // The castle bar's caption: which part of how many the storm is on.
+    ff::Ref<ff::Text> castlePartText;
+    // The fail panel's tip and its texts, one per FailTip in that order.
+    ff::Ref<ff::Text> failTip;
+    std::vector<std::string> failTips;
 
     template <class V>
     void Fields(V& v) {
@@ -162,6 +180,16 @@ public:
         v("stageDotOn", stageDotOn);
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
+        v("fillPartText", fillPartText);
+        v("fillNeedText", fillNeedText);
+        v("fillProgressBar", fillProgressBar);
+        v("buildButton", buildButton);
+        v("buildLabel", buildLabel);
+        v("buildOffColor", buildOffColor);
+        v("onFieldShown", onFieldShown);
+        v("castlePartText", castlePartText);
+        v("failTip", failTip);
+        v("failTips", failTips);
     }
     static void Methods(ff::MethodTable<UiManager>& m) {
         m("PlayGame", &UiManager::PlayGame);
@@ -173,6 +201,7 @@ public:
         m("CheckSettings", &UiManager::CheckSettings);
         m("GiveMultiplier", &UiManager::GiveMultiplier);
         m("FillCastle", &UiManager::FillCastle);
+        m("CloseFillPanel", &UiManager::CloseFillPanel);
         m("SwipeCastles", &UiManager::SwipeCastles);
         m("ResetCastleSelection", &UiManager::ResetCastleSelection);
         m("RotateCastle", &UiManager::RotateCastle);
@@ -193,11 +222,12 @@ public:
     ff::Routine startCountdown();
     void UpdatePowerBar();
     void UpdateBarPos();
-    // The HUD's castle bar and value: what is left of the level castle, in per cent of all its parts.
+    // The HUD's castle bar, value and caption: what is left of the part being stormed, in per cent.
     void UpdateCastleStrength();
     void ShowProgress();
     void UpdateHint();
-    static int CastleStrengthLeft(const CastleScript& castle, int* full = nullptr);
+    // The fail panel's tip for the battle just lost.
+    void ShowFailTip();
     void LoadScreen();
     void ShortLoad();
     void CheckCompletedLevels();
@@ -223,14 +253,21 @@ public:
     // The home castle (CastleFill.cpp): the fill panel that opens after a won battle and spends diamonds
     // on the castle under construction, part by part, and the castle selection view.
     void FillBase();
+    // BUILD: starts the fill; during a fill it skips to the end (as does any tap on the screen).
     void FillCastle();
+    // LATER: closes the panel and leaves the diamonds for another visit.
+    void CloseFillPanel();
     ff::Routine FillRoutine();
     // The fifth part is built: the road moves on; returns the castle now under construction.
     CastleScript* CompleteCastle(int index, CastleScript& castle);
     bool filling() const { return _filling; }
+    // The panel's part, per cent, bar, need and BUILD button, for the castle under construction.
+    void ShowFillProgress();
     void SwipeCastles(bool swipeRight);
     void ResetCastleSelection();
     void RotateCastle() {}
+    // The beat between a taken part's fall and the win panel.
+    static constexpr float kAfterFallSeconds = 0.4f;
     // Diamonds one fill step spends.
     static constexpr int DiamondsPerStep = 3;
     // The biome (and home castle) the road is at: "CurrentCastle", kept within the castles and with
@@ -245,15 +282,33 @@ public:
 
     static bool IsBattleScene(int buildIndex) { return buildIndex != 0 && buildIndex != 5; }
 
+    // True once no loading screen of this scene covers it any more (at once in a scene that shows none).
+    // The cannon takes the finger only from then: a loading screen takes the touches.
+    bool fieldShown() const { return _fieldShown; }
+    // The field shows when there is no screen manager to cover it.
+    static bool FieldShown() { return !instance || instance->fieldShown(); }
+
 private:
     void ShowCoinTotal(float value);
+    void ShowFillProgress(CastleScript* castle, int paid);
+    void LoadingScreenGone();
+    void FieldShows();
     ff::TweenHandle _coinCountdown;
     ff::Ref<ff::GameObject> _noMoney;
     bool _filling = false;
+    bool _skipFill = false;
+    int _fillSteps = 0;
+    ff::Color _buildOnColor{1.0f, 0.69f, 0.13f, 1.0f};
+    bool _buildColorKept = false;
     int _strengthShown = -1;
     int _stageShown = -2;
     int _firedAtStart = 0;
+    int _clonesAtStart = 0;
     float _rewardShown = 0.0f;
+    // Loading screens shown and not yet gone; the field shows when the last goes, after Start.
+    int _screensUp = 0;
+    bool _started = false;
+    bool _fieldShown = false;
 };
 
 }  // namespace fortfall

@@ -41,6 +41,9 @@ GATE_VALUES = tuple(n for n, _ in FORMATIONS)
 
 MOBS = [("MobBlue", "MobBlue"), ("MobTeal", "MobTeal"), ("MobPurple", "MobPurple")]
 CHAMPIONS = [("ChampionBlue", "ChampBlue"), ("ChampionTeal", "ChampTeal"), ("ChampionPurple", "ChampPurple")]
+# Walking speed of each unit kind over the starter's, what a bought mob or champion is better at (the
+# shop's cards say so).
+UNIT_SPEED_UP = {"MobTeal": 1.1, "MobPurple": 1.2, "ChampionTeal": 1.1, "ChampionPurple": 1.2}
 
 
 def _scale(giant):
@@ -64,8 +67,9 @@ def _formations(giant):
 def _agent(name, material, giant):
     scale = _scale(giant)
     formations = _formations_name(giant)
+    speed = round((4.6 if giant else 5.2) * UNIT_SPEED_UP.get(name, 1.0), 2)
     return obj(name, layer="Agent", comps=[
-        comp("AiAgent", agentType="GIANT" if giant else "NORMAL", moveSpeed=4.6 if giant else 5.2,
+        comp("AiAgent", agentType="GIANT" if giant else "NORMAL", moveSpeed=speed,
              canGiantDie=False, body=f"${name}/Body", burstPos=f"${name}/BurstPos",
              spawnPositions=[f"${formations}/Formation{n}" for n, _ in FORMATIONS]),
         # On from the start: the launch tween moves the agent by teleporting it, and an agent whose launch
@@ -109,6 +113,12 @@ def units_file():
     return {"templates": templates}
 
 
+# The cannon controller's delay between shots, the firing types that switch its burst mode on (which uses
+# the model's burst value instead) and those that switch its volley mode on (a shot sends the model's
+# multiply value of units): CannonScript.CheckType. The shop's cards work out fire rates from them.
+ORG_FIRE_DELAY = 0.2
+BURST_KINDS = ("RAPIDFIRE", "BIGBERTHA")
+VOLLEY_KINDS = ("SHOTGUN", "BIGBERTHA")
 # Shop order: REGULAR, RAPIDFIRE, SHOTGUN, LUCKYSHOT, BIGBERTHA, TRIPLE.
 CANNONS = [
     ("CannonRegular", "REGULAR", "CannonGrey", "Barrel", 1, 0.1),
@@ -350,7 +360,7 @@ SOUNDS = [("Background", 0.45, True, 0), ("Click", 0.7, False, 64), ("PlayButton
           ("CoinReward", 0.7, False, 96), ("CoinCollectImpact", 0.7, False, 96), ("DestroyCastle", 0.8, False, 48),
           ("CastleBlast", 0.9, False, 48), ("Countdown", 0.85, False, 32), ("Win", 0.9, False, 16),
           ("Lose", 0.9, False, 16), ("Attack", 0.6, False, 128), ("CoinCounter", 0.6, False, 128),
-          ("Arrow", 0.6, False, 128)]
+          ("Arrow", 0.6, False, 128), ("Warning", 0.85, False, 24), ("PartBuilt", 0.9, False, 32)]
 
 
 def audio_manager(owner):
@@ -364,8 +374,8 @@ def audio_manager(owner):
     return component, sources
 
 
-def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=()):
-    return obj(name, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
+def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=(), active=None):
+    return obj(name, active=active, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
                             ui_image(color, "RoundedRectangle", cornerRadius=44, raycastTarget=True),
                             comp("Button", onClick=calls), *extra], children=[
         obj("Label", comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
@@ -387,12 +397,19 @@ def ui_counter(name, icon_shape, icon_color, right):
     ])
 
 
+# High on the screen, over the castle's roofs: the storm's blows and a falling part show under it.
+COUNTDOWN_Y = 0.74
+COUNTDOWN_SIZE = 320
+
+
 def _countdown(name, label, color):
+    size = COUNTDOWN_SIZE
     return obj(name, active=False, comps=[
-        ui_rect(0.5, 0.6, 0, 0, 380, 380), ui_image(color, "Circle"),
+        ui_rect(0.5, COUNTDOWN_Y, 0, 0, size, size), ui_image(color, "Circle"),
         comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.35, 0.35, 0], duration=0.45),
-    ], children=[obj("Text", comps=[ui_rect(0.5, 0.6, 0, 0, 380, 380), ui_text(label, 200 if len(label) < 2 else 130,
-                                                                         outline="#00000080", outline_width=6)])])
+    ], children=[obj("Text", comps=[ui_rect(0.5, COUNTDOWN_Y, 0, 0, size, size),
+                                    ui_text(label, 170 if len(label) < 2 else 110, outline="#00000080",
+                                            outline_width=6)])])
 
 
 def _panel(name, title, title_color, body, size=(860, 980), extra=()):
@@ -465,6 +482,41 @@ def _first_shot_hint():
     ])
 
 
+def _quiet_button(name, label, offset, calls):
+    """A secondary way on: grey text on a faint pill, well below the panel's main button."""
+    return obj(name, comps=[ui_rect(0.5, 0.5, offset[0], offset[1], 320, 90),
+                            ui_image("#2b2f4512", "RoundedRectangle", cornerRadius=45, raycastTarget=True),
+                            comp("Button", onClick=calls)], children=[
+        obj("Label", comps=[ui_rect(0.5, 0.5, offset[0], offset[1], 320, 90),
+                            ui_text(label, 40, "#6b7385", outline="#00000000", outline_width=0)]),
+    ])
+# The fail panel's tips, in the order of the game's FailTip: few shots, a full champion meter never used,
+# shots that missed the gates, and a crowd too thin at the passage.
+FAIL_TIPS = [
+    "TIP: keep your finger down.\nThe cannon fires while you hold.",
+    "TIP: when the bar is full, lift\nyour finger to fire a champion.",
+    "TIP: slide your shots through the\nX gates. A big crowd holds the passage.",
+    "TIP: keep firing into the passage.\nEnemies slip past a thin line.",
+]
+
+
+def _danger_edge():
+    """A red glow along every edge of the screen, shown while an enemy is close to the cannon: three bands
+    per edge, brightest outside, so it reads as a glow and leaves the middle of the field clear."""
+    bands = []
+    for i, alpha in enumerate(("cc", "77", "33")):
+        inset = 44 * i
+        colour = f"#ff1f2e{alpha}"
+        bands += [
+            obj(f"Top{i}", comps=[ui_rect(0.5, 1, 0, -inset, 3400, 44, 0.5, 1), ui_image(colour)]),
+            obj(f"Bottom{i}", comps=[ui_rect(0.5, 0, 0, inset, 3400, 44, 0.5, 0), ui_image(colour)]),
+            obj(f"Left{i}", comps=[ui_rect(0, 0.5, inset, 0, 44, 3400, 0, 0.5), ui_image(colour)]),
+            obj(f"Right{i}", comps=[ui_rect(1, 0.5, -inset, 0, 44, 3400, 1, 0.5), ui_image(colour)]),
+        ]
+    return obj("DangerEdge", active=False, comps=[comp("CanvasGroup", alpha=0, blocksRaycasts=False)],
+               children=bands)
+
+
 def battle_managers_file():
     """The battle's managers on one object: game flow, cannon, enemies, screens, sound, cameras, effects,
     reward flights, and the HUD canvas the screen manager drives. The scene fills in its own references
@@ -486,23 +538,28 @@ def battle_managers_file():
                                   ui_text("0", 92, "#2b2f45", "Left", "#ffffff")]),
         bar,
         arrow,
-        # The tap stops the bar first, so the factor paid is the block the player saw lit.
-        ui_button("ClaimButton", "CLAIM", "#ff9f1a", (0.5, 0.5), (0, -250), (540, 150),
-                  [click, call(shop, "SelectMultiplier"), call(ui, "GiveMultiplier")], font=84),
-        ui_button("HomeButton", "NO THANKS", "#7b8494", (0.5, 0.5), (-190, -440), (340, 110),
-                  [click, call(ui, "LoadLevel", 0)], font=44),
-        ui_button("NextButton", "NEXT", "#2fb35a", (0.5, 0.5), (190, -440), (340, 110),
-                  [click, call(ui, "ContinueLevel")], font=48),
+        # The tap stops the bar first, so the factor paid is the block the player saw lit. CLAIM is the one
+        # big button, its label the factor lit now; the ways on without the reward are quiet text buttons.
+        ui_button("ClaimButton", "CLAIM x2", "#ff9f1a", (0.5, 0.5), (0, -250), (600, 170),
+                  [click, call(shop, "SelectMultiplier"), call(ui, "GiveMultiplier")], font=88,
+                  extra=[comp("TweenComponent", id="Pulse", tweenType="PunchScale", endValue=[0.06, 0.06, 0],
+                              duration=0.9, vibrato=1, loops=-1, autoPlay=True)]),
+        _quiet_button("HomeButton", "NO THANKS", (-190, -445), [click, call(ui, "LoadLevel", 0)]),
+        _quiet_button("NextButton", "NEXT", (190, -445), [click, call(ui, "ContinueLevel")]),
     ]
     fail_body = [
         obj("Reason", comps=[ui_rect(0.5, 0.5, 0, 120, 760, 200),
                              ui_text("An enemy reached\nyour cannon", 64, "#2b2f45", outline="#ffffff")]),
+        # One tip, chosen by the screen manager from how the battle was played (FAIL_TIPS).
+        obj("Tip", comps=[ui_rect(0.5, 0.5, 0, -110, 740, 170),
+                          ui_text(FAIL_TIPS[0], 42, "#5a6478", outline="#ffffff", outline_width=2)]),
         ui_button("RetryButton", "RETRY", "#e8553c", (0.5, 0.5), (200, -330), (340, 150),
                   [click, call(ui, "RestartLevel")]),
         ui_button("HomeButton", "HOME", "#3d7bff", (0.5, 0.5), (-200, -330), (340, 150),
                   [click, call(ui, "LoadLevel", 0)]),
     ]
     hud_canvas = obj("HUD", comps=[comp("Canvas", sortOrder=0)], children=[
+        _danger_edge(),
         ui_counter("CoinCounter", "Coin", "#ffcc33", False),
         ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
         _progress(),
@@ -536,7 +593,8 @@ def battle_managers_file():
         comp("GameManager", gameState="IDLE", testMode=False),
         comp("StageManager"),
         comp("PlayerController", mobs=[f"${n}" for n, _ in MOBS], champions=[f"${n}" for n, _ in CHAMPIONS],
-             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18, orgFireDelay=0.2),
+             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18,
+             orgFireDelay=ORG_FIRE_DELAY),
         comp("EnemyManager", enemyTemplate="$Enemy0", spawnDelay=3, timer=1, timerVal=1),
         comp("UiManager", coinText=[f"{hud}/CoinCounter/Value"], diamondText=[f"{hud}/DiamondCounter/Value"],
              winPanel=f"{hud}/WinPanel", failPanel=f"{hud}/FailPanel", coinsWinScreen=f"{hud}/WinPanel/CoinsWon",
@@ -545,11 +603,18 @@ def battle_managers_file():
              diamondPivot=f"{hud}/DiamondCounter/Icon/DiamondPivot", coinPivot=f"{hud}/CoinCounter/Icon/CoinPivot",
              countdowns=[f"{hud}/Count3", f"{hud}/Count2", f"{hud}/Count1", f"{hud}/CountGo"],
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
+             castlePartText=f"{hud}/CastleStrength/Caption",
              parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
              arrow=f"{hud}/WinPanel/Arrow", levelNumber=f"{hud}/Progress/LevelNumber",
-             stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint"),
+             stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint",
+             # The first enemy wave leaves once the loading screen has gone (nothing in the code starts the
+             # spawner): the player sees every enemy from the fort it leaves.
+             onFieldShown=[call(f"{me}#EnemyManager", "StartSpawner")],
+             failTip=f"{hud}/FailPanel/Tip", failTips=FAIL_TIPS),
         audio_comp,
         comp("CameraManager"),
+        # About three seconds of an enemy's walk before it reaches the cannon.
+        comp("CannonWarning", edge=f"{hud}/DangerEdge", warnDistance=8, rearmSeconds=2),
         comp("ParticleManager", bigBlueExplosive="$BigBlueExplosive", smokeDust="$SmokeDust",
              groundSplash="$GroundSplash", burstBlue="$FightSparks", burstRed="$FightSparksRed", pop="$Pop",
              fortSmoke="$SmokeDust", castleDestruction="$BigBlueExplosive"),
@@ -558,10 +623,9 @@ def battle_managers_file():
         comp("ShopManager",
              multiplyBlocks=[f"{hud}/WinPanel/MultiplierBar/Block{i}" for i in range(len(BAR_FACTORS))],
              multiplierFactors=BAR_FACTORS, currentMultiplier=0, canAnimateBar=True, arrow=f"{hud}/WinPanel/Arrow",
+             claimLabel=f"{hud}/WinPanel/ClaimButton/Label",
              **{f"{key}Buttons": [f"{me}/ShopItems/{it['name']}" for it in ITEMS[kind]]
                 for key, kind in (("cannon", "CANNON"), ("champion", "CHAMPION"), ("mob", "MOB"))}),
-        # The first enemy wave: nothing in the code starts the spawner.
-        comp("StartEvent", delay=1.5, calls=[call(f"{me}#EnemyManager", "StartSpawner")]),
     ]
     # The battle only writes the items' stored flags (the unlock step); the cards live in the home scene.
     shop_items = obj("ShopItems", active=False, children=[

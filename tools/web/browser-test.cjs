@@ -345,7 +345,7 @@ async function readSave(page, tmp) {
     offline = false;
 
     // One level, played by the bot: what it writes to IndexedDB, from the battle's start to its outcome.
-    const c = await open(url + "?autoplay");
+    const c = await open(url + "?args=--autoplay");
     await waitFor(c.lines, sceneLine("Battle\\d+"), "the bot's battle", 60000);
     const atStart = await c.page.evaluate(() => ({ ...window.__idbWrites }));
     const levelStart = Date.now();

@@ -1,6 +1,6 @@
 // What the game asks of the browser, for emscripten's --js-library: the save on IndexedDB, sound that
 // starts on a phone, the log on the console, opening an address in a new tab, the device's memory and
-// network. The navigation module's bridge is nav-lib.js; one game per device is one-game.js.
+// network. One game per device is one-game.js.
 mergeInto(LibraryManager.library, {
   // The save folder (IDBFS, mounted and read in by the page before the game starts) is written back to
   // IndexedDB after a frame that changed the save, at most once in two seconds while the game plays (a
