@@ -16,6 +16,14 @@ if(NOT TARGET SDL2_ttf::SDL2_ttf)
   add_library(SDL2_ttf::SDL2_ttf ALIAS SDL2_ttf::SDL2_ttf-static)
 endif()
 
+# The prefix's libraries are built for size: they are most of the download and off the frame's hot path.
+# The game's own code (engine, game, Recast/Detour) is the frame, and at -Os clang calls even GLM's vector
+# operators instead of inlining them: at -O2 a 300-unit battle frame takes 1.3 ms instead of 2.5 ms, for
+# 60 KB more of compressed wasm.
+foreach(_ff_lang C CXX)
+  string(REPLACE "-Os" "-O2" CMAKE_${_ff_lang}_FLAGS_MINSIZEREL "${CMAKE_${_ff_lang}_FLAGS_MINSIZEREL}")
+endforeach()
+
 set(FF_WEB_SYSTEM_HEADERS "/usr/include" CACHE PATH "Where Debian's GLM, nlohmann-json and stb headers are")
 set(_ff_web_headers "${PROJECT_BINARY_DIR}/web-headers")
 file(MAKE_DIRECTORY "${_ff_web_headers}")
