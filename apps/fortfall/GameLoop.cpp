@@ -291,6 +291,7 @@ int RunGame(const Options& o, FrameHost& host) {
     report.castlePartsCaptured = RunStats::castlePartsCaptured;
     report.shop = RunStats::purchases;
     report.multipliers = RunStats::multipliers;
+    report.wins = RunStats::wins;
     report.cannonShots = RunStats::cannonShots;
     report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
     report.sounds = AudioManager::PlayCounts();

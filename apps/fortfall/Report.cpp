@@ -85,6 +85,9 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     nlohmann::json multipliers = nlohmann::json::array();
     for (const auto& m : r.multipliers) multipliers.push_back({{"factor", m.factor}, {"coinsAdded", m.coinsAdded}});
     j["multiplier"] = multipliers;
+    nlohmann::json wins = nlohmann::json::array();
+    for (const auto& w : r.wins) wins.push_back({{"coins", w.coins}, {"diamonds", w.diamonds}});
+    j["wins"] = wins;
     j["cannonShots"] = r.cannonShots;
     j["sounds"] = r.sounds;
     j["haptics"] = r.haptics;

@@ -324,7 +324,10 @@ void UiManager::GiveMultiplier() {
     long long added = won * (factor - 1);
     // The win has banked the level's coins already: the multiplier adds the rest, stored at the tap.
     totalCoins = Totals::Add(totalCoins, static_cast<double>(added));
-    ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
+    {
+        ff::PrefsTransaction claim;
+        ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
+    }
     RunStats::multipliers.push_back({factor, added});
     ff::Log::Info("Multiplier x" + std::to_string(factor) + ": " + std::to_string(added) + " coins added");
     if (Adverts::instance) Adverts::instance->ShowInterstitialAds();
