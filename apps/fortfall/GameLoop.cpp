@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "Autoplay.h"
+#include "OutputFiles.h"
 #include "Report.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
 #include "engine/input/InputRecorder.h"
@@ -179,15 +181,16 @@ int RunGame(const Options& o, FrameHost& host) {
     const int consentScene = engine.BuildIndexOf(kConsentSceneName);
     if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
-    std::ofstream stats;
-    if (!o.statsFile.empty()) {
-        stats.open(o.statsFile, std::ios::app);
-        if (!stats) {
-            ff::Log::Error("--stats: cannot write " + o.statsFile);
+    const std::string statsPath = o.statsFile.empty() ? std::string() : OutputPath(o.statsFile);
+    if (!statsPath.empty()) {
+        std::string whyNot;
+        if (!ff::WriteRegularFile(statsPath, "", true, whyNot)) {
+            ff::Log::Error("--stats: cannot write " + o.statsFile + " (" + whyNot + ")");
             return 2;
         }
     }
     int levelsFinished = 0;
+    bool statsFailed = false;
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
     // What the device, the script and the bot did; the game sees it through RouteAdInput, which keeps
@@ -247,9 +250,15 @@ int RunGame(const Options& o, FrameHost& host) {
         if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
             levelOutcomeLoad = ff::Time::S().levelLoadTime;
             ++levelsFinished;
-            if (stats.is_open()) {
-                stats << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
-                      << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << std::endl;
+            if (!statsPath.empty()) {
+                std::ostringstream line;
+                line << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
+                     << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << '\n';
+                std::string whyNot;
+                if (!ff::WriteRegularFile(statsPath, line.str(), true, whyNot) && !statsFailed) {
+                    statsFailed = true;
+                    ff::Log::Error("--stats: cannot write " + o.statsFile + " (" + whyNot + ")");
+                }
             }
         }
         if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) return false;
@@ -306,13 +315,13 @@ int RunGame(const Options& o, FrameHost& host) {
     if (recorder) {
         input.SetRecorder(nullptr);
         ff::GlobalInput().SetRecorder(nullptr);
-        std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
         std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
                                              "seed " + std::to_string(o.seed),
                                              o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
                                              "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
-        if (!out || !(out << text) || !out.flush()) {
-            ff::Log::Error("--record: cannot write " + o.recordFile);
+        std::string whyNot;
+        if (!ff::WriteRegularFile(OutputPath(o.recordFile), text, false, whyNot)) {
+            ff::Log::Error("--record: cannot write " + o.recordFile + " (" + whyNot + ")");
             exitStatus = 5;
         }
     }

@@ -18,6 +18,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/data/SceneJson.h"
 #include "engine/data/SettingsReaders.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -342,46 +343,7 @@ std::string ResolveSceneFile(const std::string& path, const fs::path& assetRoot,
 // Reads a resolved scene file: only a regular file (no device, FIFO or folder) of at most
 // kMaxSceneFileBytes.
 bool ReadResolvedFile(const std::string& resolved, std::string& text, std::string& whyNot) {
-    // Non-blocking, so that a FIFO cannot hold the open; it is then refused as not a regular file.
-    int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        whyNot = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok) {
-        whyNot = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        whyNot = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        ok = false;
-    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxSceneFileBytes) {
-        whyNot = "it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB";
-        ok = false;
-    }
-    if (ok) {
-        // The size may change while we read: read no more than the limit allows, whatever fstat said.
-        text.clear();
-        char buffer[1 << 16];
-        for (;;) {
-            ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                whyNot = std::strerror(errno);
-                ok = false;
-                break;
-            }
-            if (got == 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-            if (text.size() > kMaxSceneFileBytes) {
-                whyNot = "it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB";
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return ok;
+    return ReadRegularFile(resolved, kMaxSceneFileBytes, text, whyNot) == FileRead::Read;
 }
 
 bool ReadSceneFile(const std::string& path, const fs::path& assetRoot, std::string& text, std::string& identity,

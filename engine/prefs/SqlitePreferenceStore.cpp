@@ -285,6 +285,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         return nullptr;
     }
 
+    // The lock comes first for a file that exists: a game on a hard link of a save another game plays on
+    // must not even read it (SQLite would look for that game's log beside the other name). Taking it
+    // writes nothing, and it is declared before the connection so that it goes after it.
+    SaveLock::Outcome lockOutcome = SaveLock::Outcome::Failed;
+    std::unique_ptr<SaveLock> lock;
+    if (exists && !(lock = SaveLock::Acquire(path, lockOutcome, whyNot))) return nullptr;
+
     // This SQLite reads "file:..." names as URIs with options, and ":memory:" as no file at all; a
     // path from the command line must stay a plain path.
     std::string fileName = path.front() == '/' ? path : "./" + path;
@@ -321,10 +328,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     }
     if (!QuickCheck(db.get(), whyNot) || !CheckPrefsTable(db.get(), answer == "0", whyNot)) return nullptr;
 
-    // Still nothing written: a file another game is playing on keeps every row that game earns.
-    SaveLock::Outcome lockOutcome = SaveLock::Outcome::Failed;
-    std::unique_ptr<SaveLock> lock = SaveLock::Acquire(absolutePath, lockOutcome, whyNot);
-    if (!lock) return nullptr;
+    // A new file: SQLite has just made it, and another game may have made it at the same moment.
+    if (!lock && !(lock = SaveLock::Acquire(absolutePath, lockOutcome, whyNot))) return nullptr;
 
     const SaveJournal journal = PlatformSaveJournal();
     const std::string journalMode = std::string("PRAGMA journal_mode=") + journal.mode;

@@ -1,0 +1,100 @@
+// The save as a hostile user or a broken machine meets it, through the real app: outputs that would
+// write over it, files beside it that are not what they claim, a second game on another name of it, a
+// lock held by another program, and every way a run ends.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "AppRun.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fortfall::test::GameRun;
+
+class SavesScenarioTest : public fortfall::test::AppRun {
+protected:
+    // What the save file holds, as the report lists the game's view: key to value.
+    std::map<std::string, double> FileRows() {
+        std::string whyNot;
+        auto store = ff::SqlitePreferenceStore::Open(Prefs(), whyNot);
+        EXPECT_TRUE(store) << whyNot;
+        std::map<std::string, double> rows;
+        if (store) {
+            for (const ff::PrefEntry& e : store->Entries()) rows[e.key] = e.value;
+        }
+        return rows;
+    }
+    static std::map<std::string, double> ReportRows(const GameRun& r) {
+        std::map<std::string, double> rows;
+        if (r.report.is_object()) {
+            for (const auto& [key, value] : r.report["prefs"].items()) rows[key] = value.get<double>();
+        }
+        return rows;
+    }
+    // A save with some progress on it, and the bytes it holds.
+    std::string MakeSave() {
+        GameRun r = Game("--headless --scene 1 --autoplay --until outcome --prefs " + Prefs());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Read(Prefs());
+    }
+};
+
+TEST_F(SavesScenarioTest, EveryOutputThatWouldWriteIntoTheSaveOrItsJournalsIsRefusedBeforeTheRun) {
+    const std::string before = MakeSave();
+    const std::string save = Prefs();
+    ASSERT_EQ(::symlink(save.c_str(), (dir / "save-link").c_str()), 0);
+    ASSERT_EQ(::link(save.c_str(), (dir / "save-hard").c_str()), 0);
+    ASSERT_EQ(::symlink((save + "-wal").c_str(), (dir / "wal-link").c_str()),
+              0);  // dangling until a game runs
+    fs::create_directories(dir / "sub");
+    struct Case {
+        std::string flag, path;
+    };
+    for (const Case& c :
+         {Case{"--report", save}, Case{"--record", save},
+          Case{"--record", (dir / "sub/../prefs.sqlite").string()},
+          Case{"--record", (dir / "save-link").string()}, Case{"--screenshot", (dir / "save-hard").string()},
+          Case{"--report", save + "-wal"}, Case{"--record", save + "-shm"},
+          Case{"--stats", save + "-journal"}, Case{"--record", (dir / "wal-link").string()}}) {
+        GameRun r = Game("--headless --scene 1 --seconds 2 --prefs " + save + " " + c.flag + " " + c.path);
+        EXPECT_EQ(r.status, 2) << c.flag << " " << c.path << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.flag + " names the save"), std::string::npos) << r.err;
+        EXPECT_EQ(Lines(r.err), 1) << r.err;
+        EXPECT_EQ(Read(save), before) << c.flag << " " << c.path;
+    }
+    // The default save, named by another spelling while no --prefs is given.
+    GameRun r = Game(
+        "--headless --scene 1 --seconds 2 --record " + (dir / "xdg/fortfall/./prefs.sqlite-shm").string(),
+        "XDG_DATA_HOME='" + (dir / "xdg").string() + "'");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("--record names the save"), std::string::npos) << r.err;
+}
+
+TEST_F(SavesScenarioTest, OutputsThatAreNoRegularFileAreRefusedAndTheRecordingFollowsALinkThePlayerNamed) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    for (const std::string& flag : {"--record", "--report", "--stats"}) {
+        for (const std::string& path : {(dir / "fifo").string(), (dir / "folder").string()}) {
+            GameRun r = Game("--headless --scene 1 --seconds 1 --prefs " + Prefs() + " " + flag + " " + path,
+                             "timeout 20");
+            EXPECT_EQ(r.status, 2) << flag << " " << path << "\n" << r.err;
+            EXPECT_EQ(Lines(r.err), 1) << r.err;
+        }
+    }
+    std::ofstream(dir / "old.txt") << "an older recording\n";
+    ASSERT_EQ(::symlink("old.txt", (dir / "latest").c_str()), 0);
+    GameRun r = Game("--headless --scene 1 --seconds 1 --prefs " + Prefs() + " --record " +
+                     (dir / "latest").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "latest"));
+    EXPECT_NE(Read(dir / "old.txt").find("fortfall recording"), std::string::npos);
+}
+
+}  // namespace
