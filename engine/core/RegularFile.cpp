@@ -29,6 +29,7 @@ std::string OpenProblem(int error) {
     if (error == ELOOP) return "it is a symbolic link";
     // O_NONBLOCK on a FIFO with no reader.
     if (error == ENXIO) return "it is not a regular file";
+    if (error == EISDIR) return "it is a folder";
     return std::strerror(error);
 }
 

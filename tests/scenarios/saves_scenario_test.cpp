@@ -97,4 +97,19 @@ TEST_F(SavesScenarioTest, OutputsThatAreNoRegularFileAreRefusedAndTheRecordingFo
     EXPECT_NE(Read(dir / "old.txt").find("fortfall recording"), std::string::npos);
 }
 
+// FIFOs where the side files belong: the game neither waits for a writer nor reads for ever, says so
+// once per file and plays through consent to home on the defaults.
+TEST_F(SavesScenarioTest, FifosBesideTheSaveAreOneLineEachAndTheGamePlaysOn) {
+    for (const char* name : {"services.cfg", "consent.txt", "analytics.jsonl"}) {
+        ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+    }
+    GameRun r = Game("--headless --autoplay --until home --seconds 120 --prefs " + Prefs() + " --report " + Report(), "timeout 60");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.err), 3) << r.err;
+    for (const char* name : {"services.cfg", "consent.txt", "analytics.jsonl"}) {
+        EXPECT_NE(r.err.find(std::string(name) + " (it is not a regular file)"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.report["scene"], 0);
+}
+
 }  // namespace
