@@ -23,9 +23,10 @@ namespace fortfall::app {
 class SceneView {
 public:
     bool Open(const ff::GlContextOptions& options, const std::string& assetDir, std::string& error) {
-        _context = ff::GlContext::Create(options);
+        std::string whyNot;
+        _context = ff::GlContext::Create(options, &whyNot);
         if (!_context) {
-            error = "cannot open an OpenGL 3.3 window (is there a display?); run with --headless";
+            error = "cannot open an OpenGL 3.3 window: " + whyNot + "; run with --headless";
             return false;
         }
         _renderer = std::make_unique<ff::Renderer>(ff::RendererOptions{FontPath(assetDir)});

@@ -59,7 +59,11 @@ int main(int argc, char** argv) {
         return RunGame(*options, host);
     }
     // SDL would otherwise pick a driver that draws nowhere and the game would run unseen for ever.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "error: no display to open a window on; run with --headless (make play runs the headless demo)\n");
         return 6;
     }

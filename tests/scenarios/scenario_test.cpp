@@ -45,6 +45,10 @@ TEST_F(ScenarioTest, TheEdgesOfTheCommandLineStopCleanlyWithOneLine) {
              Case{"--headless --seconds 1 --input " + (dir / "folder").string() + " --prefs " + prefs, "", 2, "is not a readable file"},
              Case{"--check-scenes --assets " + (dir / "nothing").string(), "", 2, "scenes.json"},
              Case{"--seconds 1 --prefs " + prefs, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 6, "no display"},
+             Case{"--seconds 1 --prefs " + prefs, "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=", 6, "no display"},
+             // A display named where no server answers: no window, rather than a game played unseen.
+             Case{"--seconds 1 --prefs " + prefs, "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:42", 6,
+                  "no window can be opened on the display DISPLAY=':42'"},
              Case{"--fps \"$(printf 'x\\033[2Jy')\"", "", 2, "x\\x1b[2Jy"},
          }) {
         GameRun r = Game(c.args, c.launcher);
