@@ -33,7 +33,9 @@
 #include "game/flow/BattleChecks.h"
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
+#include "game/cannon/PlayerController.h"
 #include "game/presentation/AudioManager.h"
+#include "game/services/GDPRConsent.h"
 #include "game/services/AdvertStats.h"
 #include "game/ui/UiManager.h"
 
@@ -346,15 +348,22 @@ int CheckScenes(const Options& o) {
         std::string sceneError;
         auto scene = ff::LoadSceneFile(scenes[i].file, scenes[i].name, static_cast<int>(i), sceneError, o.assetDir);
         if (scene) {
-            // Loaded is not enough for a battle: every level must be playable to its end.
+            // Loaded is not enough: every level of a battle must be playable to its end, and the consent
+            // scene must lead on to the game.
+            std::vector<std::string> problems;
             for (StageManager* stages : scene->FindObjectsOfType<StageManager>(true)) {
-                std::vector<std::string> problems = CheckBattle(*stages);
-                if (!problems.empty()) {
-                    sceneError = scenes[i].file + ": " + problems.front() +
-                                 (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
-                    scene.reset();
-                    break;
-                }
+                for (std::string& p : CheckBattle(*stages)) problems.push_back(std::move(p));
+            }
+            for (PlayerController* player : scene->FindObjectsOfType<PlayerController>(true)) {
+                for (std::string& p : CheckCannon(*player)) problems.push_back(std::move(p));
+            }
+            if (scenes[i].name == kConsentSceneName && scene->FindObjectsOfType<GDPRConsent>(true).empty()) {
+                problems.push_back("/objects: the consent scene has no GDPRConsent gate, so it never leads on to the game");
+            }
+            if (!problems.empty()) {
+                sceneError = scenes[i].file + ": " + problems.front() +
+                             (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+                scene.reset();
             }
         }
         if (scene) {

@@ -33,6 +33,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxSceneFileBytes = std::size_t{16} << 20;
 // Far deeper than any scene needs, far shallower than what the loader's recursion can take.
 constexpr int kMaxObjectDepth = 64;
+// Components on one object, and in one template's whole tree: the shipped scenes use at most 13 and
+// 167. A template is copied while the game plays (units, icons, notices), so one far past that makes
+// every copy a frame's worth of work.
+constexpr std::size_t kMaxComponentsPerObject = 64;
+constexpr std::size_t kMaxComponentsPerTemplate = 1024;
 constexpr int kMaxJsonDepth = 256;
 // Error lines echo names from the file; a runaway name must not turn one line into megabytes.
 constexpr std::size_t kMaxFileInMessage = 240;
@@ -409,7 +414,12 @@ public:
             ExpectObject(*j, w, "a template object");
             std::string name = NameOf(*j, w);
             if (_scene.FindTemplate(name)) w.Key("name").Fail("duplicate template \"" + name + "\"");
+            const std::size_t before = pending.size();
             BuildObject(*j, w, nullptr, true, pending, 1);
+            if (pending.size() - before > kMaxComponentsPerTemplate) {
+                w.Fail(std::to_string(pending.size() - before) + " components in one template (at most " +
+                       std::to_string(kMaxComponentsPerTemplate) + "): every copy of it would cost as much");
+            }
         }
         ApplyFields(pending);
         ResolveFixups(true);
@@ -496,6 +506,10 @@ private:
         }
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array()) w.Key("components").Fail("expected a list of components");
+            if (it->size() > kMaxComponentsPerObject) {
+                w.Key("components").Fail(std::to_string(it->size()) + " components on one object (at most " +
+                                         std::to_string(kMaxComponentsPerObject) + ")");
+            }
             for (size_t i = 0; i < it->size(); ++i) {
                 const Json& cj = (*it)[i];
                 Where cw = w.Key("components").Index(i);
