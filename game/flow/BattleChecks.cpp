@@ -1,7 +1,6 @@
 #include "game/flow/BattleChecks.h"
 
 #include <cmath>
-#include <glm/glm.hpp>
 
 #include "engine/nav/NavAgent.h"
 #include "game/cannon/PlayerController.h"
@@ -30,7 +29,7 @@ bool WalkableInLevel(const ff::NavSurface& surface, const ff::GameObject* levelR
 
 // Whether a point lies over the top of a surface box (seen from above).
 bool Over(const ff::NavBox& box, ff::Vec3 point) {
-    glm::vec3 d = glm::vec3(point) - box.center;
+    ff::Vec3 d = point - box.center;
     float c = std::cos(-box.yawRadians), s = std::sin(-box.yawRadians);
     float x = c * d.x + s * d.z;
     float z = -s * d.x + c * d.z;
