@@ -140,20 +140,16 @@ int RunGame(const Options& o, FrameHost& host) {
 
     std::optional<ff::InputScript> script;
     if (!o.inputFile.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(o.inputFile, ec)) {
-            ff::Log::Error("--input: " + o.inputFile + " is not a readable file");
+        // A recording of a whole day of play is far below this.
+        constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+        std::string text;
+        std::string whyNot;
+        if (ff::ReadRegularFile(OutputPath(o.inputFile), kMaxInputBytes, text, whyNot) != ff::FileRead::Read) {
+            ff::Log::Error("--input: " + o.inputFile + " is not a readable file (" + whyNot + ")");
             return 2;
         }
-        std::ifstream in(o.inputFile);
-        if (!in) {
-            ff::Log::Error("--input: cannot read " + o.inputFile);
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string parseError;
-        script = ff::InputScript::Parse(ss.str(), parseError);
+        script = ff::InputScript::Parse(text, parseError);
         if (!script) {
             ff::Log::Error(o.inputFile + ": " + parseError);
             return 2;

@@ -88,6 +88,13 @@ TEST_F(SavesScenarioTest, OutputsThatAreNoRegularFileAreRefusedAndTheRecordingFo
             EXPECT_EQ(Lines(r.err), 1) << r.err;
         }
     }
+    // A recording that cannot be written when the run ends: the run itself completed and is saved.
+    GameRun lost = Game("--headless --scene 1 --seconds 1 --prefs " + Prefs() + " --record " +
+                        (dir / "gone/rec.txt").string());
+    EXPECT_EQ(lost.status, 5) << lost.err;
+    EXPECT_EQ(Lines(lost.err), 1) << lost.err;
+    EXPECT_EQ(FileRows()["Loading"], 0.0);
+
     std::ofstream(dir / "old.txt") << "an older recording\n";
     ASSERT_EQ(::symlink("old.txt", (dir / "latest").c_str()), 0);
     GameRun r = Game("--headless --scene 1 --seconds 1 --prefs " + Prefs() + " --record " +
@@ -103,7 +110,9 @@ TEST_F(SavesScenarioTest, FifosBesideTheSaveAreOneLineEachAndTheGamePlaysOn) {
     for (const char* name : {"services.cfg", "consent.txt", "analytics.jsonl"}) {
         ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
     }
-    GameRun r = Game("--headless --autoplay --until home --seconds 120 --prefs " + Prefs() + " --report " + Report(), "timeout 60");
+    GameRun r =
+        Game("--headless --autoplay --until home --seconds 120 --prefs " + Prefs() + " --report " + Report(),
+             "timeout 60");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.err), 3) << r.err;
     for (const char* name : {"services.cfg", "consent.txt", "analytics.jsonl"}) {

@@ -58,6 +58,12 @@ TEST_F(ScenarioTest, TheEdgesOfTheCommandLineStopCleanlyWithOneLine) {
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.args;
     }
     EXPECT_FALSE(fs::exists(prefs));  // nothing was written before the clash was found
+
+    // A setting the game cannot use is said at start, even where no scene asks for it.
+    GameRun r = Game("--headless --scene 1 --seconds 1 --prefs " + prefs, "FORTFALL_REACHABILITY=-1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("ignoring FORTFALL_REACHABILITY='-1'"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
 }
 
 TEST_F(ScenarioTest, AHeadlessScreenshotRunEndsWithItsPictureAndASignalEndsARunCleanly) {
