@@ -1,6 +1,7 @@
 // The save as a hostile user or a broken machine meets it, through the real app: outputs that would
 // write over it, files beside it that are not what they claim, a second game on another name of it, a
 // lock held by another program, and every way a run ends.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,62 @@ TEST_F(SavesScenarioTest, FifosBesideTheSaveAreOneLineEachAndTheGamePlaysOn) {
         EXPECT_NE(r.err.find(std::string(name) + " (it is not a regular file)"), std::string::npos) << r.err;
     }
     EXPECT_EQ(r.report["scene"], 0);
+}
+
+// However a run ends short of a crash (its time is up, SIGTERM, the player closing the window, which
+// takes the same way out), the quit runs with the store still open: what components write when they
+// hear of it lands, and the file then holds exactly what the game held.
+TEST_F(SavesScenarioTest, EveryWayARunEndsLeavesTheFileHoldingWhatTheGameHeld) {
+    struct Case {
+        const char* name;
+        std::string args, launcher;
+    };
+    const Case cases[] = {
+        {"time up mid-battle", "--headless --scene 1 --autoplay --seconds 20", ""},
+        {"SIGTERM",
+         "--headless --autoplay --autoplay-multiplier --autoplay-shop --autoplay-fill --seconds 100000",
+         "timeout --preserve-status -s TERM 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Prefs());
+        GameRun r = Game(c.args + " --prefs " + Prefs() + " --report " + Report(), c.launcher);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto game = ReportRows(r);
+        EXPECT_EQ(game.at("Loading"), 0.0) << "the quit ran";
+        EXPECT_EQ(FileRows(), game);
+        EXPECT_FALSE(fs::exists(Prefs() + "-wal")) << "the log went with the game";
+    }
+}
+
+// The sqlite3 tool holding a write transaction on the save for the whole run: the game plays exactly as
+// on a free file (every write is read back at once), says once that it holds writes back, and at its
+// end says they are lost; the file keeps what it held before, with no part of the run in it.
+TEST_F(SavesScenarioTest, AFileLockedForTheWholeRunChangesNothingOfThePlayAndNothingOfTheFile) {
+    MakeSave();
+    const std::string run = "--headless --scene 1 --autoplay --autoplay-multiplier --levels 1 --prefs " +
+                            Prefs() + " --report " + Report();
+    fs::copy_file(Prefs(), dir / "start.sqlite");
+    GameRun free = Game(run);
+    ASSERT_EQ(free.status, 0) << free.err;
+    fs::copy_file(dir / "start.sqlite", Prefs(), fs::copy_options::overwrite_existing);
+    const std::string before = Read(Prefs());
+
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open(Prefs().c_str(), &tool), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(tool, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GameRun locked = Game(run);
+    sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(tool);
+    ASSERT_EQ(locked.status, 0) << locked.err;
+    for (const char* key :
+         {"frames", "coins", "diamonds", "totalCoins", "totalDiamonds", "multiplier", "prefs"}) {
+        EXPECT_EQ(locked.report[key], free.report[key]) << key;
+    }
+    EXPECT_EQ(Lines(locked.err), 2) << locked.err;
+    EXPECT_NE(locked.err.find("held back"), std::string::npos) << locked.err;
+    EXPECT_NE(locked.err.find("are lost"), std::string::npos) << locked.err;
+    EXPECT_EQ(Read(Prefs()), before);
 }
 
 }  // namespace
