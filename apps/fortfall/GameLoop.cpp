@@ -210,7 +210,7 @@ int RunGame(const Options& o, FrameHost& host) {
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
     // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
-    host.RunFrames([&]() -> bool {
+    const std::function<bool()> frame = [&]() -> bool {
         const auto frameStart = std::chrono::steady_clock::now();
         ff::Scene* sceneBefore = engine.activeScene();
         input.BeginFrame();
@@ -280,54 +280,59 @@ int RunGame(const Options& o, FrameHost& host) {
         if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) return false;
         if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) return false;
         return true;
-    });
-    if (!o.screenshotFile.empty() && !screenshotTaken) {
-        if (!host.Screenshot(o.screenshotFile, error)) {
-            ff::Log::Error(error);
-            exitStatus = 4;
+    };
+    // After the last frame: the quit, the report. Its own function, as a browser runs it from the page's
+    // loop once the frames have ended.
+    const std::function<int()> finish = [&]() -> int {
+        if (!o.screenshotFile.empty() && !screenshotTaken) {
+            if (!host.Screenshot(o.screenshotFile, error)) {
+                ff::Log::Error(error);
+                exitStatus = 4;
+            }
         }
-    }
 
-    report.scene = ff::SceneManager::ActiveBuildIndex();
-    report.gameSeconds = ff::Time::unscaledTime();
-    report.frameWallMs = frameTimes.Summarise();
-    report.crowdSeconds = crowdClock.Seconds();
-    report.agentsFired = RunStats::agentsFired;
-    report.peakAgents = RunStats::peakAgents;
-    report.fortsFallen = RunStats::fortsFallen;
-    report.castlePartsCaptured = RunStats::castlePartsCaptured;
-    report.shop = RunStats::purchases;
-    report.multipliers = RunStats::multipliers;
-    report.wins = RunStats::wins;
-    report.cannonShots = RunStats::cannonShots;
-    report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
-    report.sounds = AudioManager::PlayCounts();
-    if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
-        for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
-    }
-    runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
-    report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
-    report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
-    report.prefs = ff::ListPreferences(runtime.prefs());
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (recorder) {
-        input.SetRecorder(nullptr);
-        ff::GlobalInput().SetRecorder(nullptr);
-        std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
-                                             "seed " + std::to_string(o.seed),
-                                             o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
-                                             "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
-        std::string whyNot;
-        if (!ff::WriteRegularFile(OutputPath(o.recordFile), text, false, whyNot)) {
-            ff::Log::Error("--record: cannot write " + o.recordFile + " (" + whyNot + ")");
-            exitStatus = 5;
+        report.scene = ff::SceneManager::ActiveBuildIndex();
+        report.gameSeconds = ff::Time::unscaledTime();
+        report.frameWallMs = frameTimes.Summarise();
+        report.crowdSeconds = crowdClock.Seconds();
+        report.agentsFired = RunStats::agentsFired;
+        report.peakAgents = RunStats::peakAgents;
+        report.fortsFallen = RunStats::fortsFallen;
+        report.castlePartsCaptured = RunStats::castlePartsCaptured;
+        report.shop = RunStats::purchases;
+        report.multipliers = RunStats::multipliers;
+        report.wins = RunStats::wins;
+        report.cannonShots = RunStats::cannonShots;
+        report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
+        report.sounds = AudioManager::PlayCounts();
+        if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
+            for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
         }
-    }
-    if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
-        ff::Log::Error(error);
-        return 5;
-    }
-    return exitStatus;
+        runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
+        report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
+        report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
+        report.prefs = ff::ListPreferences(runtime.prefs());
+        report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (recorder) {
+            input.SetRecorder(nullptr);
+            ff::GlobalInput().SetRecorder(nullptr);
+            std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
+                                                 "seed " + std::to_string(o.seed),
+                                                 o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
+                                                 "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
+            std::string whyNot;
+            if (!ff::WriteRegularFile(OutputPath(o.recordFile), text, false, whyNot)) {
+                ff::Log::Error("--record: cannot write " + o.recordFile + " (" + whyNot + ")");
+                exitStatus = 5;
+            }
+        }
+        if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
+            ff::Log::Error(error);
+            return 5;
+        }
+        return exitStatus;
+    };
+    return host.RunFrames(frame, finish);
 }
 
 int CheckScenes(const Options& o) {

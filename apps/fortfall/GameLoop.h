@@ -22,11 +22,13 @@ public:
     virtual void Present() {}
     // Frame lengths a replay is to run at, in order; hosts with a clock of their own ignore them.
     virtual void UseFrameSeconds(std::vector<double> seconds) { (void)seconds; }
-    // Runs `frame` once per frame until it returns false. A browser calls it once per animation frame
-    // instead and never returns here (the page's script owns the loop).
-    virtual void RunFrames(const std::function<bool()>& frame) {
+    // Runs `frame` once per frame until it returns false, then `finish` (the quit, the report), whose
+    // status it returns. A browser calls `frame` once per animation frame instead, `finish` when it has
+    // returned false, and never returns here (the page's script owns the loop).
+    virtual int RunFrames(const std::function<bool()>& frame, const std::function<int()>& finish) {
         while (frame()) {
         }
+        return finish();
     }
     virtual bool Screenshot(const std::string& path, std::string& error) {
         (void)path;

@@ -87,7 +87,9 @@ TEST_F(CheckScenesTest, SceneSetsThatLoadButCannotBePlayedAreLocatedErrors) {
         int failures = 0;
         for (size_t at = r.out.find("FAIL"); at != std::string::npos; at = r.out.find("FAIL", at + 1))
             ++failures;
-        if (std::string(c.file) != "shared/ui.json") EXPECT_EQ(failures, 1) << r.out;
+        if (std::string(c.file) != "shared/ui.json") {
+            EXPECT_EQ(failures, 1) << r.out;
+        }
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(SavesScenarioTest, EveryOutputThatWouldWriteIntoTheSaveOrItsJournalsIsRef
 TEST_F(SavesScenarioTest, OutputsThatAreNoRegularFileAreRefusedAndTheRecordingFollowsALinkThePlayerNamed) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_directories(dir / "folder");
-    for (const std::string& flag : {"--record", "--report", "--stats"}) {
+    for (const std::string flag : {"--record", "--report", "--stats"}) {
         for (const std::string& path : {(dir / "fifo").string(), (dir / "folder").string()}) {
             GameRun r = Game("--headless --scene 1 --seconds 1 --prefs " + Prefs() + " " + flag + " " + path,
                              "timeout 20");

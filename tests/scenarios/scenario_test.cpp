@@ -169,6 +169,9 @@ TEST_F(ScenarioTest, IdlePlayerLosesLevelZero) {
     EXPECT_EQ(r.report["outcome"], "fail");
     EXPECT_EQ(r.report["agentsFired"], 0);
     EXPECT_EQ(r.report["prefs"].value("LevelCount", 0), 0);
+    // The first enemy to come close was announced before the loss.
+    EXPECT_GE(r.report["sounds"].value("Warning", 0), 1);
+    EXPECT_GE(r.report["haptics"].value("warning", 0), 1);
 }
 
 TEST_F(ScenarioTest, DamagedSaveFileIsReportedAndLeftUntouched) {
@@ -204,8 +207,9 @@ TEST_F(ScenarioTest, AForeignDatabaseIsLeftUntouchedAndTotalsAtTheirLimitsSurviv
 }
 
 TEST_F(ScenarioTest, ScriptedInputDrivesTheCannon) {
-    std::ofstream(dir / "input.txt") << "# hold from 1 s to 4 s\n1.0 down 270 300\n4.0 up\n";
-    GameRun r = Game("--headless --scene 1 --seconds 6 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
+    // The first scene's loading screen covers the field (and takes the finger) until 5.1 s.
+    std::ofstream(dir / "input.txt") << "# hold from 1 s to 8 s\n1.0 down 270 300\n8.0 up\n";
+    GameRun r = Game("--headless --scene 1 --seconds 9 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(r.report["agentsFired"].get<int>(), 3);
     EXPECT_GT(r.report["sounds"]["CannonFire"].get<int>(), 3);
