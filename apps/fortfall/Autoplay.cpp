@@ -232,13 +232,14 @@ void Autoplay::Step(ff::InputState& input) {
         input.PointerReleased(_tapAt.x, _tapAt.y);
         return;
     }
-    if (_waitFrames > 0) {
-        --_waitFrames;
+    // A full-screen advert takes every press; wait for it to close, as a player who watches it would. The
+    // game stands still under it, so the bot's own pause after a tap waits too.
+    if (ff::FullScreenAdOpen()) {
+        if (input.PointerHeld()) input.PointerReleased(input.PointerPosition().x, input.PointerPosition().y);
         return;
     }
-    // A full-screen advert takes every press; wait for it to close, as a player who watches it would.
-    if (ff::FullScreenAdOpen()) {
-        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+    if (_waitFrames > 0) {
+        --_waitFrames;
         return;
     }
     if (Consent(input)) return;

@@ -20,7 +20,7 @@ public:
     Autoplay() = default;
     Autoplay(bool claimMultiplier, bool shop, bool fill = false) : _claimMultiplier(claimMultiplier), _shop(shop), _fill(fill) {}
 
-    // Feeds this frame's pointer events; call after InputState::BeginFrame and before the engine ticks.
+    // Feeds this step's pointer events; call after InputState::BeginFrame and before the engine ticks.
     void Step(ff::InputState& input);
     int buttonsPressed() const { return _buttonsPressed; }
 

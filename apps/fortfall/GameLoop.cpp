@@ -1,5 +1,6 @@
 #include "GameLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,10 +15,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
+#include "engine/core/StepClock.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/StepInput.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/OpenPreferenceStore.h"
@@ -50,8 +53,9 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// The manifest's name of the consent scene.
+// The manifest's names of the consent scene and of the development aids' test menu.
 constexpr const char* kConsentSceneName = "Consent";
+constexpr const char* kTestMenuSceneName = "TestMenu";
 
 // The scene a normal start opens: the consent scene when the manifest has one, else the home scene.
 int FirstScene(const Options& o) {
@@ -177,6 +181,11 @@ int RunGame(const Options& o, FrameHost& host) {
 
     ff::Engine& engine = ff::Engine::Get();
     const int consentScene = engine.BuildIndexOf(kConsentSceneName);
+    engine.app().developmentAids = o.dev;
+    if (o.sceneGiven && !o.dev && o.scene == engine.BuildIndexOf(kTestMenuSceneName)) {
+        ff::Log::Error("--scene " + std::to_string(o.scene) + " is the test menu: it opens with --dev only");
+        return 2;
+    }
     if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
     const std::string statsPath = o.statsFile.empty() ? std::string() : OutputPath(o.statsFile);
@@ -191,9 +200,13 @@ int RunGame(const Options& o, FrameHost& host) {
     bool statsFailed = false;
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
-    // What the device, the script and the bot did; the game sees it through RouteAdInput, which keeps
-    // it from the game while a full-screen advert is open.
+    // The device's events since the last step; the game's input for each step, which the device's share,
+    // the script and the bot write to, and which the game sees through RouteAdInput (keeping it from the
+    // game while a full-screen advert is open).
+    ff::InputState device;
     ff::InputState input;
+    ff::StepInput deviceShare;
+    ff::StepClock clock;
     Autoplay bot(o.autoplayMultiplier, o.autoplayShop, o.autoplayFill);
     double outcomeAt = -1.0;
     bool battlePlayed = false;
@@ -209,41 +222,8 @@ int RunGame(const Options& o, FrameHost& host) {
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
-    // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
-    const std::function<bool()> frame = [&]() -> bool {
-        const auto frameStart = std::chrono::steady_clock::now();
-        ff::Scene* sceneBefore = engine.activeScene();
-        input.BeginFrame();
-        if (recorder) recorder->SetTime(ff::Time::unscaledTime());
-        if (!host.PumpEvents(input)) return false;
-        if (script) script->Feed(ff::Time::unscaledTime(), input);
-        if (o.autoplay) bot.Step(input);
-        ff::GlobalInput() = ff::RouteAdInput(input);
-        double frameSeconds = host.FrameSeconds();
-        if (recorder) recorder->Frame(frameSeconds);
-        engine.Tick(frameSeconds);
-        host.Present();
-        ++report.frames;
-        {
-            // Loading: a frame that replaced the scene, or the first frame of its scene.
-            ff::Scene* sceneAfter = engine.activeScene();
-            const bool loading = sceneAfter != sceneBefore || sceneBefore != lastFrameScene;
-            frameTimes.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
-                           loading, report.frames, ff::Time::unscaledTime());
-            crowdClock.AfterFrame(sceneAfter, loading);
-            lastFrameScene = sceneBefore;
-        }
-        if (report.frames == 1) {
-            report.startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
-        }
-
-        if (!o.screenshotFile.empty() && o.frames > 0 && report.frames == o.frames && !screenshotTaken) {
-            if (!host.Screenshot(o.screenshotFile, error)) {
-                ff::Log::Error(error);
-                exitStatus = 4;
-            }
-            screenshotTaken = true;
-        }
+    // What is looked at after every step: outcomes, levels, and whether the run is over.
+    auto afterStep = [&]() -> bool {
         UiManager* ui = UiManager::instance;
         if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
             levelOutcomeLoad = ff::Time::S().levelLoadTime;
@@ -274,11 +254,67 @@ int RunGame(const Options& o, FrameHost& host) {
         if (UiManager::IsBattleScene(buildIndex) && buildIndex != consentScene) battlePlayed = true;
         else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
         if (engine.quitRequested() || g_stopRequested) return false;
-        // A headless screenshot run with nothing else to wait for ends with its picture.
-        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) return false;
         if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) return false;
         if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) return false;
         if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) return false;
+        return true;
+    };
+
+    // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
+    // The frame's time is cut into whole steps of the simulation (StepClock), each an engine tick with
+    // its own input: the device's share of the frame, the script's events due by then, the bot's move. A
+    // frame that holds no step draws what the last one left; the device's events wait for the next step.
+    const std::function<bool()> frame = [&]() -> bool {
+        const auto frameStart = std::chrono::steady_clock::now();
+        ff::Scene* sceneBefore = engine.activeScene();
+        if (!host.PumpEvents(device)) return false;
+        // A frame longer than a second (a machine woken from sleep) counts as one: the clock drops what is
+        // past its steps anyway, and a recording's frames stay within what a script may hold.
+        const double frameSeconds = std::min(host.FrameSeconds(), ff::InputScript::kLongestFrame);
+        if (recorder) {
+            recorder->SetTime(ff::Time::unscaledTime());
+            recorder->Frame(frameSeconds);
+        }
+        const int steps = clock.Take(frameSeconds);
+        bool running = true;
+        if (steps > 0) deviceShare.Begin(device, steps);
+        for (int step = 0; step < steps && running; ++step) {
+            input.BeginFrame();
+            if (recorder) recorder->SetTime(ff::Time::unscaledTime());
+            deviceShare.Feed(step, input);
+            if (script) script->Feed(ff::Time::unscaledTime(), input);
+            if (o.autoplay) bot.Step(input);
+            ff::GlobalInput() = ff::RouteAdInput(input);
+            engine.Tick(ff::StepClock::kStepSeconds);
+            ++report.steps;
+            running = afterStep();
+        }
+        if (steps > 0) device.BeginFrame();
+        host.Present();
+        ++report.frames;
+        {
+            // Loading: a frame that replaced the scene, or the first frame of its scene.
+            ff::Scene* sceneAfter = engine.activeScene();
+            const bool loading = sceneAfter != sceneBefore || sceneBefore != lastFrameScene;
+            frameTimes.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
+                           loading, report.frames, ff::Time::unscaledTime());
+            crowdClock.AfterFrame(sceneAfter, loading);
+            lastFrameScene = sceneBefore;
+        }
+        if (report.frames == 1) {
+            report.startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+        }
+
+        if (!o.screenshotFile.empty() && o.frames > 0 && report.frames == o.frames && !screenshotTaken) {
+            if (!host.Screenshot(o.screenshotFile, error)) {
+                ff::Log::Error(error);
+                exitStatus = 4;
+            }
+            screenshotTaken = true;
+        }
+        if (!running) return false;
+        // A headless screenshot run with nothing else to wait for ends with its picture.
+        if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) return false;
         return true;
     };
     // After the last frame: the quit, the report. Its own function, as a browser runs it from the page's
@@ -293,6 +329,8 @@ int RunGame(const Options& o, FrameHost& host) {
 
         report.scene = ff::SceneManager::ActiveBuildIndex();
         report.gameSeconds = ff::Time::unscaledTime();
+        report.pausedSeconds = ff::Time::S().pausedTime;
+        report.droppedSeconds = clock.droppedSeconds();
         report.frameWallMs = frameTimes.Summarise();
         report.crowdSeconds = crowdClock.Seconds();
         report.agentsFired = RunStats::agentsFired;
@@ -303,7 +341,8 @@ int RunGame(const Options& o, FrameHost& host) {
         report.multipliers = RunStats::multipliers;
         report.wins = RunStats::wins;
         report.cannonShots = RunStats::cannonShots;
-        report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
+        report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners,
+                          AdvertStats::shownAt};
         report.sounds = AudioManager::PlayCounts();
         if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
             for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;

@@ -17,7 +17,8 @@ public:
     virtual ~FrameHost() = default;
     // Feeds device events into `input`; false once the player has closed the game.
     virtual bool PumpEvents(ff::InputState& input) = 0;
-    // Seconds this frame covers: the fixed frame time headless, the real time elapsed in a window.
+    // Seconds this frame covers: the fixed frame time headless, the real time elapsed in a window (the
+    // loop's step clock cuts it into steps and caps what one frame may hold).
     virtual double FrameSeconds() = 0;
     virtual void Present() {}
     // Frame lengths a replay is to run at, in order; hosts with a clock of their own ignore them.

@@ -108,15 +108,16 @@ TEST_F(SavesScenarioTest, OutputsThatAreNoRegularFileAreRefusedAndTheRecordingFo
 // FIFOs where the side files belong: the game neither waits for a writer nor reads for ever, says so
 // once per file and plays through consent to home on the defaults.
 TEST_F(SavesScenarioTest, FifosBesideTheSaveAreOneLineEachAndTheGamePlaysOn) {
-    for (const char* name : {"services.cfg", "consent.txt", "analytics.jsonl"}) {
+    const char* const names[] = {"services.cfg", "consent.txt", "analytics.jsonl", "advertpacing.txt"};
+    for (const char* name : names) {
         ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
     }
     GameRun r =
         Game("--headless --autoplay --until home --seconds 120 --prefs " + Prefs() + " --report " + Report(),
              "timeout 60");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.err), 3) << r.err;
-    for (const char* name : {"services.cfg", "consent.txt", "analytics.jsonl"}) {
+    EXPECT_EQ(Lines(r.err), 4) << r.err;
+    for (const char* name : names) {
         EXPECT_NE(r.err.find(std::string(name) + " (it is not a regular file)"), std::string::npos) << r.err;
     }
     EXPECT_EQ(r.report["scene"], 0);

@@ -21,7 +21,8 @@ TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
     };
     for (const Case& c : {Case{"--frobnicate", 2, "unknown option \"--frobnicate\""}, Case{"--fps zero", 2, "--fps: \"zero\""},
                           Case{"--until dawn", 2, "--until: \"dawn\""}, Case{"--seconds", 2, "--seconds needs a value"},
-                          Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"}}) {
+                          Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"},
+                          Case{"--headless --scene 4 --prefs " + Prefs(), 2, "--scene 4 is the test menu: it opens with --dev only"}}) {
         GameRun r = Game(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;

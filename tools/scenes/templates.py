@@ -364,8 +364,8 @@ def audio_manager(owner):
     return component, sources
 
 
-def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=()):
-    return obj(name, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
+def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=(), active=None):
+    return obj(name, active=active, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
                             ui_image(color, "RoundedRectangle", cornerRadius=44, raycastTarget=True),
                             comp("Button", onClick=calls), *extra], children=[
         obj("Label", comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),

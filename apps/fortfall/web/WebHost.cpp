@@ -80,7 +80,7 @@ public:
         double now = emscripten_get_now();
         double dt = (now - _last) / 1000.0;
         _last = now;
-        return std::clamp(dt, 0.0, 0.1);
+        return std::max(dt, 0.0);  // the step clock takes what a frame may hold
     }
 
     void Present() override {

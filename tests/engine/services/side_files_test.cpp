@@ -1,6 +1,6 @@
-// The files the local services keep beside the save (services.cfg, consent.txt, analytics.jsonl) as
-// someone else may have left them: each kind of wrong file gets one line and the defaults, ends no
-// run, hangs nothing, and nothing is read or written through it outside the save folder.
+// The files the local services keep beside the save (services.cfg, consent.txt, analytics.jsonl,
+// advertpacing.txt) as someone else may have left them: each kind of wrong file gets one line and the
+// defaults, ends no run, hangs nothing, and nothing is read or written through it outside the save folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 
 #include "../core/TestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/services/LocalAdPacing.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/LocalConsentService.h"
 #include "engine/services/ServiceSettings.h"
@@ -139,6 +140,24 @@ TEST_F(SideFilesTest, AWrongEventsFileIsOneLineAndNoEventIsWrittenThroughIt) {
     analytics.LogEvent("level_start");
     EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(Read(Outside()), "root:x:0:0\n");
+}
+
+TEST_F(SideFilesTest, AWrongAdvertPacingFileIsOneLineAndPlayTimeCountsFromNow) {
+    for (const WrongFile& w : kWrongFiles) {
+        SCOPED_TRACE(w.name);
+        const std::string path = InSave("advertpacing.txt");
+        fs::remove_all(path);
+        w.make(path, Outside());
+        LogCapture log;
+        AdPacingSettings settings = AdPacingSettings::Defaults();
+        settings.file = path;
+        LocalAdPacing pacing(settings);
+        EXPECT_LT(pacing.playSeconds(), 1.0);
+        pacing.NoteInterstitialShown();
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find(w.why), std::string::npos) << log.Errors()[0];
+        EXPECT_EQ(Read(Outside()), "root:x:0:0\n");
+    }
 }
 
 // A link that stays inside the save folder is followed: a player may keep the file under another name.
