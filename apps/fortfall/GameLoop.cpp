@@ -1,5 +1,6 @@
 #include "GameLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <memory>
 #include <sstream>
 
+#include "AssetDir.h"
 #include "Autoplay.h"
+#include "LayoutReport.h"
 #include "Report.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -205,6 +208,14 @@ int RunGame(const Options& o, FrameHost& host) {
         input.SetRecorder(recorder.get());
     }
     if (script) host.UseFrameSeconds(script->FrameSeconds());
+    std::unique_ptr<LayoutReport> layout;
+    if (!o.layoutReportFile.empty()) {
+        layout = std::make_unique<LayoutReport>();
+        if (!layout->Open(FontPath(o.assetDir), o.layoutFrames, error)) {
+            ff::Log::Error(error);
+            return 2;
+        }
+    }
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
@@ -215,14 +226,24 @@ int RunGame(const Options& o, FrameHost& host) {
         input.BeginFrame();
         if (recorder) recorder->SetTime(ff::Time::unscaledTime());
         if (!host.PumpEvents(input)) return false;
+        {
+            // "Mouse X" is measured across the game's screen, which a landscape window shows between bars.
+            const ff::ScreenShape& shape = ff::Canvas::Screen();
+            input.SetGameWidth(static_cast<float>(shape.game.width) * static_cast<float>(input.WindowWidth()) /
+                               static_cast<float>(std::max(shape.drawable.x, 1)));
+        }
         if (script) script->Feed(ff::Time::unscaledTime(), input);
         if (o.autoplay) bot.Step(input);
         ff::GlobalInput() = ff::RouteAdInput(input);
         double frameSeconds = host.FrameSeconds();
         if (recorder) recorder->Frame(frameSeconds);
         engine.Tick(frameSeconds);
-        host.Present();
+        // A frame that replaced the scene ends with the new one not yet started (its panels and loading
+        // screens as the file has them): the player keeps the old picture for that frame.
+        const bool sceneReplaced = engine.activeScene() != sceneBefore;
+        if (!sceneReplaced) host.Present();
         ++report.frames;
+        if (layout && !sceneReplaced) layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
         {
             // Loading: a frame that replaced the scene, or the first frame of its scene.
             ff::Scene* sceneAfter = engine.activeScene();
@@ -314,6 +335,10 @@ int RunGame(const Options& o, FrameHost& host) {
             ff::Log::Error("--record: cannot write " + o.recordFile);
             exitStatus = 5;
         }
+    }
+    if (layout && !layout->Write(o.layoutReportFile, error)) {
+        ff::Log::Error(error);
+        exitStatus = 5;
     }
     if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
         ff::Log::Error(error);

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/Canvas.h"
 
 namespace fortfall::app {
 
@@ -72,6 +73,13 @@ public:
         go.height = _options.height;
         go.fullscreen = _options.fullscreen;
         if (!_view.Open(go, _options.assetDir, error)) return false;
+        // --safe-insets are window pixels; the canvas takes the drawable's.
+        glm::ivec2 ws = _view.context().WindowSize();
+        glm::ivec2 ds = _view.context().DrawableSize();
+        auto scale = [](int inset, int to, int from) { return from > 0 ? inset * to / from : inset; };
+        const ff::SafeInsets& in = _options.safeInsets;
+        ff::Canvas::SetSafeInsets({scale(in.top, ds.y, ws.y), scale(in.right, ds.x, ws.x), scale(in.bottom, ds.y, ws.y),
+                                   scale(in.left, ds.x, ws.x)});
         _last = std::chrono::steady_clock::now();
         return true;
     }

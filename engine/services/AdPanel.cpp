@@ -46,11 +46,12 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
     const Color ink = InkOn(c.background);
 
     Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, c.background, UiShape::Rectangle, 0, true);
-    Box(*root, "Glow", mid, {0, 330}, {900, 900}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
-        UiShape::Circle);
+    Role(*Box(*root, "Glow", mid, {0, 330}, {900, 900}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
+              UiShape::Circle),
+         UiLayoutRole::Ground);
     adscreens::DrawPicture(*root, c, mid, {0, 330}, 1.0f);
-    Box(*root, "Tag", topLeft, {100, -90}, {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
-    Label(*root, "TagText", topLeft, {100, -90}, {120, 64}, "AD", 40, InkOn(c.accent));
+    GameObject* tag = Box(*root, "Tag", topLeft, {100, -90}, {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
+    Label(*tag, "TagText", topLeft, {100, -90}, {120, 64}, "AD", 40, InkOn(c.accent));
     Label(*root, "Source", topLeft, {430, -90}, {460, 50}, (s.test ? "Test advert, " : "Advert, ") + s.source,
           30, ink, UiTextAlignment::Left);
     Label(*root, "Title", mid, {0, -170}, {1040, 130}, c.title, 92, ink);
@@ -62,10 +63,10 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
 
     bool rewarded = s.kind == FullScreenAdCard::Kind::Rewarded;
     if (rewarded) {
-        Box(*root, "ProgressBack", bottom, {0, 170}, {900, 30}, Hex("#00000055"), UiShape::RoundedRectangle,
-            15);
+        GameObject* track = Box(*root, "ProgressBack", bottom, {0, 170}, {900, 30}, Hex("#00000055"),
+                                UiShape::RoundedRectangle, 15);
         GameObject* fill =
-            Box(*root, "Progress", bottom, {0, 170}, {900, 30}, c.accent, UiShape::RoundedRectangle, 15);
+            Box(*track, "Progress", bottom, {0, 170}, {900, 30}, c.accent, UiShape::RoundedRectangle, 15);
         panel->_progress = fill->GetComponent<Image>();
         panel->_progress->fillMethod = UiFillMethod::Horizontal;
         panel->_progress->fillAmount = 0.0f;
@@ -76,9 +77,9 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
         panel->_closeButton = skip;
         panel->_closeLabel = skip->transform().children().back()->gameObject().GetComponent<Text>();
     } else {
-        Box(*root, "Timer", topRight, {-100, -100}, {110, 110}, Hex("#00000088"), UiShape::Circle);
+        GameObject* timer = Box(*root, "Timer", topRight, {-100, -100}, {110, 110}, Hex("#00000088"), UiShape::Circle);
         panel->_countdown =
-            Label(*root, "TimerText", topRight, {-100, -100}, {110, 110}, "", 52, Hex("#ffffff"));
+            Label(*timer, "TimerText", topRight, {-100, -100}, {110, 110}, "", 52, Hex("#ffffff"));
         GameObject* close = Box(*root, "Close", topRight, {-100, -100}, {110, 110}, Hex("#000000cc"),
                                 UiShape::Circle, 0, true);
         Press(*close, *panel, "Close", "X", 56, Hex("#ffffff"));

@@ -9,6 +9,10 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutRole.h"
 #include "game/flow/GameState.h"
 #include "game/presentation/AudioManager.h"
 
@@ -20,10 +24,23 @@ ff::Vec3 ScreenPoint(ff::Vec3 world) {
     return cam ? cam->WorldToScreenPoint(world) : world;
 }
 
-void DestroyOnArrival(ff::TweenHandle tween, ff::Ref<ff::GameObject> icon) {
-    tween.OnComplete([icon] {
+void DestroyOnArrival(ff::TweenHandle tween, ff::Ref<ff::GameObject> icon, ff::Vec3 at) {
+    tween.OnComplete([icon, at] {
         if (icon) ff::Destroy(icon.Get());
+        if (CoinAnimation::instance) CoinAnimation::instance->Land(at);
     });
+}
+
+// Where a flight gathers before it lands: below a counter at the top of the screen (above one at the
+// bottom), clear of the counter's own figures. The Part's 250 is in the reference layout's units.
+ff::Vec3 GatherPoint(ff::Vec3 endPos) {
+    const float scale = ff::Canvas::ScaleFactor();
+    const ff::ScreenBox safe = ff::Canvas::SafeArea();
+    const float middle = static_cast<float>(safe.y) + static_cast<float>(safe.height) * 0.5f;
+    const float away = endPos.y > middle ? -1.0f : 1.0f;
+    // Narrow across, so that the last stretch rises into the counter's icon and not over its number.
+    ff::Vec2 scatter = ff::Random::InsideUnitCircle() * ff::Vec2(30.0f, 70.0f);
+    return endPos + ff::Vec3(scatter.x, away * 250.0f + scatter.y, 0.0f) * scale;
 }
 
 template <class T>
@@ -33,17 +50,30 @@ const ff::Ref<T>* At(const std::vector<ff::Ref<T>>& v, int i) {
 
 }  // namespace
 
-ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at) {
+ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at, ff::Vec3 destination) {
     ff::GameObject* templ = genCoin ? coinTemplate.Get() : diamondTemplate.Get();
     if (!templ) return nullptr;
     ff::GameObject* icon = ff::Instantiate(*templ, at, ff::QuatIdentity());
     if (icon && parentCanvas) icon->transform().SetParent(&parentCanvas->transform(), true);
     if (icon) {
+        if (auto* role = icon->GetComponent<ff::LayoutRole>()) {
+            role->origin = at;
+            role->destination = destination;
+        }
         ++iconsMade;
         std::erase_if(_flying, [](const ff::Ref<ff::GameObject>& r) { return !r; });
         _flying.emplace_back(icon);
     }
     return icon;
+}
+
+void CoinAnimation::Land(ff::Vec3 at) {
+    for (const auto& target : landingTargets) {
+        if (!target || !target->activeInHierarchy()) continue;
+        const auto* image = target->GetComponent<ff::Image>();
+        ff::UiGeometry rect = ff::MeasureGraphic(*target, image ? image->size() : ff::Vec2(0.0f), {});
+        if (rect.Contains(ff::Vec2(at))) ff::TweenComponent::RestartById(*target, "Bump");
+    }
 }
 
 void CoinAnimation::ClearFlights() {
@@ -56,16 +86,15 @@ void CoinAnimation::ClearFlights() {
 ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
     for (int i = 0; i < coinAmount; ++i) {
         if (!startPos) co_return;
-        ff::GameObject* icon = MakeIcon(genCoin, ScreenPoint(startPos->transform().position()));
+        ff::GameObject* icon = MakeIcon(genCoin, ScreenPoint(startPos->transform().position()), endPos);
         if (icon) {
             float upper = ff::SceneManager::ActiveBuildIndex() == kHomeScene ? 1.6f : 1.2f;
             float r = ff::Random::Range(1.0f, upper);
             ff::Tweens::Scale(icon->transform(), ff::Vec3(r, r, 0.0f), 0.8f).SetEase(ff::Ease::OutBack);
             ff::Ref<ff::GameObject> ref(icon);
-            ff::Vec3 scatter = endPos + 250.0f * ff::Random::InsideUnitSphere();
-            ff::Tweens::Move(icon->transform(), scatter, 1.0f).SetEase(ff::Ease::InQuad).OnComplete([ref, endPos] {
+            ff::Tweens::Move(icon->transform(), GatherPoint(endPos), 1.0f).SetEase(ff::Ease::InQuad).OnComplete([ref, endPos] {
                 if (!ref) return;
-                DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.5f).SetEase(ff::Ease::OutQuad), ref);
+                DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.5f).SetEase(ff::Ease::OutQuad), ref, endPos);
             });
         }
         co_await ff::WaitSeconds(0.01f);
@@ -76,13 +105,13 @@ ff::Routine CoinAnimation::AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff
     for (int i = 0; i < coinAmount; ++i) {
         if (!startPos) co_return;
         ff::Vec3 from = startPos->transform().position();
-        ff::GameObject* icon = MakeIcon(genCoin, from);
+        ff::GameObject* icon = MakeIcon(genCoin, from, endPos);
         if (icon) {
             float r = ff::Random::Range(1.0f, 1.6f);
             ff::Tweens::Scale(icon->transform(), ff::Vec3(r, r, 0.0f), 0.9f).SetEase(ff::Ease::OutBack);
             ff::Ref<ff::GameObject> ref(icon);
             ff::Ref<CoinAnimation> self(this);
-            ff::Vec3 mid = (from + endPos) * 0.5f + 100.0f * ff::Random::InsideUnitSphere();
+            ff::Vec3 mid = (from + endPos) * 0.5f + 100.0f * ff::Canvas::ScaleFactor() * ff::Random::InsideUnitSphere();
             ff::Tweens::Move(icon->transform(), mid, 0.7f)
                 .OnStart([self] {
                     if (self && !self->isPlaying) {
@@ -92,7 +121,7 @@ ff::Routine CoinAnimation::AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff
                 })
                 .OnComplete([ref, endPos] {
                     if (!ref) return;
-                    DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.3f).SetEase(ff::Ease::Linear), ref);
+                    DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.3f).SetEase(ff::Ease::Linear), ref, endPos);
                 });
         }
         co_await ff::WaitSeconds(0.05f);

@@ -99,6 +99,9 @@ public:
     ff::Color stageDotOn{1.0f, 0.82f, 0.23f, 1.0f};
     ff::Color stageDotOff{1.0f, 1.0f, 1.0f, 0.35f};
     ff::Ref<ff::GameObject> firstShotHint;
+    // The HUD element the cannon's bar stays above (the castle bar along the bottom); the bar also stays
+    // inside the safe area when the cannon stands at the end of its travel.
+    ff::Ref<ff::GameObject> cannonBarFloor;
     bool multiplierGiven = false;
 
     template <class V>
@@ -162,6 +165,7 @@ public:
         v("stageDotOn", stageDotOn);
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
+        v("cannonBarFloor", cannonBarFloor);
     }
     static void Methods(ff::MethodTable<UiManager>& m) {
         m("PlayGame", &UiManager::PlayGame);
@@ -193,6 +197,9 @@ public:
     ff::Routine startCountdown();
     void UpdatePowerBar();
     void UpdateBarPos();
+    // Where the cannon's bar goes when the cannon's point is at `at` (screen pixels): as near as the safe
+    // area and the floor element allow.
+    ff::Vec2 KeepBarClear(ff::Vec2 at) const;
     // The HUD's castle bar and value: what is left of the level castle, in per cent of all its parts.
     void UpdateCastleStrength();
     void ShowProgress();
@@ -253,6 +260,7 @@ private:
     int _strengthShown = -1;
     int _stageShown = -2;
     int _firedAtStart = 0;
+    bool _hintSawPlay = false;
     float _rewardShown = 0.0f;
 };
 

@@ -10,7 +10,7 @@ from consent import ads_manager, analytics_components
 from palette import BIOME_NAMES, SKY
 from scenelib import Scatter, call, comp, mesh, model, obj
 from shop import ITEMS, item_script
-from templates import LOADING_REFS, audio_manager, ui_button, ui_counter, ui_image, ui_rect, ui_text
+from templates import LOADING_REFS, audio_manager, layout_role, ui_button, ui_counter, ui_image, ui_rect, ui_text
 
 CASTLE_SPACING = 44
 TICKS = 5
@@ -93,7 +93,8 @@ def _tab_bar():
                                      comp("Button", onClick=[click, call(shop, "SelectionIndex", i)])], children=[
             # The lit tab: shown by the shop manager for the tab on show.
             obj("Highlight", active=i == 0, comps=[ui_rect(0.5, 0, x, TAB_BAR_HEIGHT / 2, width, 124),
-                                                    ui_image("#3d7bff", "RoundedRectangle", cornerRadius=34)],
+                                                    ui_image("#3d7bff", "RoundedRectangle", cornerRadius=34),
+                                                    layout_role("Ground")],
                 children=[obj("Underline", comps=[ui_rect(0.5, 0, x, 22, width - 70, 10),
                                                   ui_image("#ffd23a", "RoundedRectangle", cornerRadius=5)])]),
             obj("Label", comps=[ui_rect(0.5, 0, x, TAB_BAR_HEIGHT / 2 + 4, width, 124),
@@ -156,15 +157,18 @@ def _card(item, panel, cx, cy):
     children = [
         # First child, so the card's contents draw over it: a gold frame and a badge over the top edge.
         obj("Selected", active=False, comps=[_at(cx, cy, 0, 0, w + 16, h + 16),
-                                             ui_image("#ffd23a", "RoundedRectangle", cornerRadius=44)], children=[
+                                             ui_image("#ffd23a", "RoundedRectangle", cornerRadius=44),
+                                             layout_role("Ground")], children=[
             obj("Inner", comps=[_at(cx, cy, 0, 0, w - 8, h - 8),
-                                ui_image(CARD_COLOR, "RoundedRectangle", cornerRadius=34)]),
+                                ui_image(CARD_COLOR, "RoundedRectangle", cornerRadius=34), layout_role("Ground")]),
             obj("Badge", comps=[_at(cx, cy, 0, 186, 200, 44), ui_image("#ffd23a", "RoundedRectangle",
                                                                          cornerRadius=22)], children=[
                 obj("Text", comps=[_at(cx, cy, 0, 186, 200, 44), ui_text("SELECTED", 28, "#5a3a00", **PLAIN)]),
             ]),
         ]),
-        obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 168, 168), ui_image("#2b2f451a", "Circle")], children=look),
+        # The item drawn in shapes.
+        obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 168, 168), ui_image("#2b2f451a", "Circle"),
+                             layout_role("Picture")], children=look),
         obj("Name", comps=[_at(cx, cy, 0, -36, w - 20, 50), ui_text(item["title"], 38, INK, **PLAIN)]),
         obj("Level", comps=[_at(cx, cy, 0, -84, w - 20, 40), ui_text("", 32, "#5a6378", **PLAIN)]),
         # The price tag, shown while a tap buys the first level.

@@ -1,0 +1,129 @@
+#include "LayoutReport.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "engine/ui/Canvas.h"
+
+namespace fortfall::app {
+namespace {
+
+nlohmann::json Box(ff::ScreenBox b) { return {b.x, b.y, b.width, b.height}; }
+
+nlohmann::json Rect(const ff::PixelRect& r) {
+    auto round1 = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    return {round1(r.x), round1(r.y), round1(r.width), round1(r.height)};
+}
+
+}  // namespace
+
+bool LayoutReport::Open(const std::string& fontPath, std::vector<int> frames, std::string& error) {
+    if (!_font.Load(fontPath)) {
+        error = "--layout-report: texts cannot be measured without the font " + fontPath;
+        return false;
+    }
+    _frames = std::set<int>(frames.begin(), frames.end());
+    return true;
+}
+
+bool LayoutReport::Note(const std::string& key, const std::string& line, long long frame, double gameSeconds, int scene) {
+    auto [it, added] = _problems.try_emplace(key);
+    Seen& seen = it->second;
+    if (added) {
+        seen.line = line;
+        seen.firstFrame = frame;
+        seen.firstAt = gameSeconds;
+        seen.scene = scene;
+        _order.push_back(key);
+    }
+    seen.lastFrame = frame;
+    seen.lastAt = gameSeconds;
+    ++seen.frames;
+    return added;
+}
+
+bool LayoutReport::Lasted(Streak& s, long long frame, double gameSeconds, double seconds) {
+    if (s.lastFrame != frame - 1) s.since = gameSeconds;
+    s.lastFrame = frame;
+    return gameSeconds - s.since >= seconds - 1e-9;
+}
+
+void LayoutReport::AfterFrame(long long frame, double gameSeconds, int scene) {
+    ++_checked;
+    ff::CollectLayout(&_font, _boxes, &_hidden);
+    const ff::ScreenBox screen{0, 0, ff::Canvas::ScreenWidth(), ff::Canvas::ScreenHeight()};
+    bool fresh = false;
+    // Streaks that ended long ago are dropped, so a run of hours keeps only what is going on.
+    if (frame % 600 == 0) {
+        for (auto* streaks : {&_hiding, &_passing}) {
+            std::erase_if(*streaks, [frame](const auto& entry) { return entry.second.lastFrame < frame - 1; });
+        }
+    }
+    for (const ff::LayoutProblem& p : ff::CheckLayout(_boxes, screen, ff::Canvas::SafeArea())) {
+        std::string line = ff::Describe(p, _boxes, screen);
+        if (p.passing) {
+            const ff::LayoutBox& a = _boxes[static_cast<size_t>(p.a)];
+            const ff::LayoutBox& b = _boxes[static_cast<size_t>(p.b)];
+            const ff::LayoutBox& icon = a.flight ? a : b;
+            const ff::LayoutBox& under = a.flight ? b : a;
+            if (!Lasted(_passing[std::to_string(icon.id) + " " + ff::Describe(under)], frame, gameSeconds, kLingerSeconds)) continue;
+            line += " (0.3 s or more)";
+            fresh = Note(line, line, frame, gameSeconds, scene) || fresh;
+            continue;
+        }
+        // Off-screen lines name the rectangle's place, which moves from frame to frame: one entry per box.
+        std::string key = p.kind == ff::LayoutProblem::Kind::OffScreen ? "off screen: " + ff::Describe(_boxes[static_cast<size_t>(p.a)]) : line;
+        fresh = Note(key, line, frame, gameSeconds, scene) || fresh;
+    }
+    for (const ff::HiddenLabel& h : _hidden) {
+        if (Lasted(_hiding[h.label], frame, gameSeconds, kHiddenSeconds)) {
+            std::string line = "hidden: " + h.label + " makes way for " + h.by + " for 2 s or more";
+            fresh = Note(line, line, frame, gameSeconds, scene) || fresh;
+        }
+    }
+    if ((fresh && _snapshots.size() < kMaxSnapshots) || _frames.count(static_cast<int>(frame))) {
+        _snapshots.push_back(Snapshot(frame, gameSeconds, scene));
+    }
+}
+
+nlohmann::json LayoutReport::Snapshot(long long frame, double gameSeconds, int scene) const {
+    nlohmann::json boxes = nlohmann::json::array();
+    for (const ff::LayoutBox& b : _boxes) {
+        nlohmann::json j = {{"kind", b.kind == ff::LayoutBox::Kind::Image ? "image" : b.kind == ff::LayoutBox::Kind::Text ? "text" : "label"},
+                            {"name", b.name},
+                            {"rect", Rect(b.rect)}};
+        if (!b.text.empty()) j["text"] = b.text;
+        if (b.cover) j["cover"] = true;
+        if (b.layer != 0) j["layer"] = b.layer;
+        boxes.push_back(std::move(j));
+    }
+    nlohmann::json hidden = nlohmann::json::array();
+    for (const ff::HiddenLabel& h : _hidden) hidden.push_back({{"label", h.label}, {"by", h.by}});
+    return {{"frame", frame}, {"gameSeconds", gameSeconds}, {"scene", scene}, {"boxes", boxes}, {"hidden", hidden}};
+}
+
+bool LayoutReport::Write(const std::string& path, std::string& error) const {
+    const ff::ScreenShape& shape = ff::Canvas::Screen();
+    nlohmann::json j;
+    j["drawable"] = {shape.drawable.x, shape.drawable.y};
+    j["screen"] = Box(shape.game);
+    j["safeArea"] = Box(shape.safe);
+    j["framesChecked"] = _checked;
+    nlohmann::json problems = nlohmann::json::array();
+    for (const std::string& key : _order) {
+        const Seen& s = _problems.at(key);
+        problems.push_back({{"line", s.line}, {"scene", s.scene}, {"frames", s.frames},
+                            {"firstFrame", s.firstFrame}, {"firstAt", s.firstAt},
+                            {"lastFrame", s.lastFrame}, {"lastAt", s.lastAt}});
+    }
+    j["problems"] = problems;
+    j["snapshots"] = _snapshots;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !(out << j.dump(1) << "\n") || !out.flush()) {
+        error = "--layout-report: cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fortfall::app
