@@ -135,9 +135,11 @@ void PlaceLabels(const std::vector<WorldLabel>& labels, const CameraDesc& camera
         const bool pointOnScreen = point->pixel.x >= 0.0f && point->pixel.x <= screen.x && point->pixel.y >= 0.0f &&
                                    point->pixel.y <= screen.y;
         if (label.keepOnScreen) {
-            // Slid in, whole pixels so the letters stay sharp; a label wider than the screen keeps its left.
+            // Slid in by whole pixels, so the letters stay sharp and the box stays inside; a label wider
+            // than the screen keeps its left.
             auto slide = [](float at, float length, float room) {
-                return std::round(std::max(0.0f, std::min(at, room - length)) - at);
+                const float by = std::max(0.0f, std::min(at, room - length)) - at;
+                return by < 0.0f ? std::floor(by) : std::ceil(by);
             };
             box.x += slide(box.x, box.width, screen.x);
             box.y += slide(box.y, box.height, screen.y);
