@@ -8,6 +8,11 @@
 namespace fortfall::app {
 namespace {
 
+// A box by kind and object, without the text it shows now.
+std::string NameOf(const ff::LayoutBox& box) {
+    return std::to_string(static_cast<int>(box.kind)) + " " + box.name;
+}
+
 nlohmann::json Box(ff::ScreenBox b) { return {b.x, b.y, b.width, b.height}; }
 
 nlohmann::json Rect(const ff::PixelRect& r) {
@@ -61,24 +66,24 @@ void LayoutReport::AfterFrame(long long frame, double gameSeconds, int scene) {
     }
     for (const ff::LayoutProblem& p : ff::CheckLayout(_boxes, screen, ff::Canvas::SafeArea())) {
         std::string line = ff::Describe(p, _boxes, screen);
+        // One entry per pair of rectangles (or per rectangle off screen), whatever their texts and places
+        // say from frame to frame (a counter counting, a bar moving).
+        std::string key = NameOf(_boxes[static_cast<size_t>(p.a)]);
+        if (p.b >= 0) key += " and " + NameOf(_boxes[static_cast<size_t>(p.b)]);
         if (p.passing) {
             const ff::LayoutBox& a = _boxes[static_cast<size_t>(p.a)];
             const ff::LayoutBox& b = _boxes[static_cast<size_t>(p.b)];
             const ff::LayoutBox& icon = a.flight ? a : b;
             const ff::LayoutBox& under = a.flight ? b : a;
-            if (!Lasted(_passing[std::to_string(icon.id) + " " + ff::Describe(under)], frame, gameSeconds, kLingerSeconds)) continue;
+            if (!Lasted(_passing[std::to_string(icon.id) + " " + NameOf(under)], frame, gameSeconds, kLingerSeconds)) continue;
             line += " (0.3 s or more)";
-            fresh = Note(line, line, frame, gameSeconds, scene) || fresh;
-            continue;
         }
-        // Off-screen lines name the rectangle's place, which moves from frame to frame: one entry per box.
-        std::string key = p.kind == ff::LayoutProblem::Kind::OffScreen ? "off screen: " + ff::Describe(_boxes[static_cast<size_t>(p.a)]) : line;
         fresh = Note(key, line, frame, gameSeconds, scene) || fresh;
     }
     for (const ff::HiddenLabel& h : _hidden) {
-        if (Lasted(_hiding[h.label], frame, gameSeconds, kHiddenSeconds)) {
+        if (Lasted(_hiding[h.name], frame, gameSeconds, kHiddenSeconds)) {
             std::string line = "hidden: " + h.label + " makes way for " + h.by + " for 2 s or more";
-            fresh = Note(line, line, frame, gameSeconds, scene) || fresh;
+            fresh = Note("hidden " + h.name, line, frame, gameSeconds, scene) || fresh;
         }
     }
     if ((fresh && _snapshots.size() < kMaxSnapshots) || _frames.count(static_cast<int>(frame))) {

@@ -185,6 +185,7 @@ void CollectLayout(FontAtlas* font, std::vector<LayoutBox>& out, std::vector<Hid
         if (hidden) {
             for (const LabelGaveWay& g : gaveWay) {
                 HiddenLabel h;
+                h.name = labelName(g.index);
                 h.label = "label " + labelName(g.index) + " \"" + labels[g.index].text + "\"";
                 if (g.blocker == static_cast<std::size_t>(-1)) {
                     h.by = "the screen's edge";

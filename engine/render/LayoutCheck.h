@@ -64,6 +64,7 @@ std::string Describe(const LayoutProblem& problem, const std::vector<LayoutBox>&
 
 // A world label that made way this frame (see PlaceLabels), and for what: both in Describe's words.
 struct HiddenLabel {
+    std::string name;  // the label's object path, whatever it says
     std::string label;
     std::string by;
 };
