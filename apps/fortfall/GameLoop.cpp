@@ -243,7 +243,15 @@ int RunGame(const Options& o, FrameHost& host) {
         const bool sceneReplaced = engine.activeScene() != sceneBefore;
         if (!sceneReplaced) host.Present();
         ++report.frames;
-        if (layout && !sceneReplaced) layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
+        if (layout && !sceneReplaced) {
+            layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
+            // As they come, for a run that never ends (the browser's) or a watcher of the log.
+            for (const std::string& line : layout->TakeNewLines()) {
+                char at[48];
+                std::snprintf(at, sizeof at, " (frame %lld, %.2f s)", report.frames, ff::Time::unscaledTime());
+                ff::Log::Info("layout: " + line + at);
+            }
+        }
         {
             // Loading: a frame that replaced the scene, or the first frame of its scene.
             ff::Scene* sceneAfter = engine.activeScene();

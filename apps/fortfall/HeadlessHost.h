@@ -6,7 +6,7 @@
 
 #include "GameLoop.h"
 #include "WindowHost.h"
-#include "engine/render/Camera.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/ui/Canvas.h"
 
 namespace fortfall::app {
@@ -17,9 +17,7 @@ public:
         // The screen a headless run stands for: --input coordinates are its pixels, and the game's own
         // screen (the canvas and the camera) is shaped inside it as a window's would be.
         ff::Canvas::SetSafeInsets(o.safeInsets);
-        ff::Canvas::SetDrawable({o.width, o.height});
-        const ff::ScreenBox game = ff::Canvas::Screen().game;
-        ff::Camera::SetScreenSize(game.width, game.height);
+        ff::UseDrawable({o.width, o.height});
     }
     bool PumpEvents(ff::InputState& input) override {
         input.SetWindowSize(_options.width, _options.height);

@@ -107,6 +107,12 @@ nlohmann::json LayoutReport::Snapshot(long long frame, double gameSeconds, int s
     return {{"frame", frame}, {"gameSeconds", gameSeconds}, {"scene", scene}, {"boxes", boxes}, {"hidden", hidden}};
 }
 
+std::vector<std::string> LayoutReport::TakeNewLines() {
+    std::vector<std::string> lines;
+    for (; _told < _order.size(); ++_told) lines.push_back(_problems.at(_order[_told]).line);
+    return lines;
+}
+
 bool LayoutReport::Write(const std::string& path, std::string& error) const {
     const ff::ScreenShape& shape = ff::Canvas::Screen();
     nlohmann::json j;

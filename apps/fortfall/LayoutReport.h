@@ -24,6 +24,8 @@ public:
     // Checks what the frame just run shows.
     void AfterFrame(long long frame, double gameSeconds, int scene);
     bool Write(const std::string& path, std::string& error) const;
+    // The problems first seen since the last call, one line each.
+    std::vector<std::string> TakeNewLines();
 
     size_t problemCount() const { return _problems.size(); }
 
@@ -60,7 +62,8 @@ private:
     std::set<int> _frames;
     std::vector<ff::LayoutBox> _boxes;
     std::map<std::string, Seen> _problems;  // by line
-    std::vector<std::string> _order;        // lines, in the order first seen
+    std::vector<std::string> _order;        // keys, in the order first seen
+    size_t _told = 0;                       // of _order, handed out by TakeNewLines
     std::vector<nlohmann::json> _snapshots;
     long long _checked = 0;
 };

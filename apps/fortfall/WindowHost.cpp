@@ -94,6 +94,8 @@ public:
             ff::SdlInputResult r = _sdl.Feed(e, input, ws.x, ws.y);
             if (r.quit) keepGoing = false;
         }
+        // The size the window has after its events, for everything this frame places and draws.
+        ff::UseDrawable(_view.context().DrawableSize());
         return keepGoing;
     }
 

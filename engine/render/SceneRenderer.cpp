@@ -30,6 +30,12 @@ glm::vec3 V3(Color c) { return glm::vec3(c.r, c.g, c.b); }
 
 }  // namespace
 
+void UseDrawable(glm::ivec2 drawable) {
+    Canvas::SetDrawable(drawable);
+    const ScreenBox game = Canvas::Screen().game;
+    Camera::SetScreenSize(game.width, game.height);
+}
+
 void CollectWorldLabels(std::vector<WorldLabel>& out, std::vector<const TextLabel*>* from) {
     out.clear();
     if (from) from->clear();
@@ -140,9 +146,8 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
     SyncMaterials(scene, frame);
     frame.ClearDraws();
     // The game's screen inside the drawable: all of it in portrait, a centred portrait screen otherwise.
-    Canvas::SetDrawable(viewport);
+    UseDrawable(viewport);
     const ScreenBox game = Canvas::Screen().game;
-    Camera::SetScreenSize(game.width, game.height);
 
     const RenderSettings& s = scene.settings.Get<RenderSettings>();
     frame.camera.viewport = {game.width, game.height};

@@ -14,6 +14,10 @@ namespace ff {
 
 class TextLabel;
 
+// The game's screen on a drawable of this size (Canvas::SetDrawable), the camera's too. Hosts call it as a
+// frame begins, so that everything the frame places agrees with what it draws; Build calls it again.
+void UseDrawable(glm::ivec2 drawable);
+
 // The scene's world labels that are drawn this frame (active, in range), sized for the current screen;
 // `from`, when given, gets the label component of each, in the same order.
 void CollectWorldLabels(std::vector<WorldLabel>& out, std::vector<const TextLabel*>* from);

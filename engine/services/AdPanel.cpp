@@ -80,7 +80,8 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
         GameObject* timer = Box(*root, "Timer", topRight, {-100, -100}, {110, 110}, Hex("#00000088"), UiShape::Circle);
         panel->_countdown =
             Label(*timer, "TimerText", topRight, {-100, -100}, {110, 110}, "", 52, Hex("#ffffff"));
-        GameObject* close = Box(*root, "Close", topRight, {-100, -100}, {110, 110}, Hex("#000000cc"),
+        // Over the timer it takes the place of.
+        GameObject* close = Box(*timer, "Close", topRight, {-100, -100}, {110, 110}, Hex("#000000cc"),
                                 UiShape::Circle, 0, true);
         Press(*close, *panel, "Close", "X", 56, Hex("#ffffff"));
         close->SetActive(false);

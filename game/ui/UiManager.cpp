@@ -11,7 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/UiRect.h"
 #include "game/cannon/PlayerController.h"
 #include "game/economy/SaveKeys.h"
 #include "game/economy/ShopManager.h"
@@ -237,9 +237,12 @@ ff::Vec2 UiManager::KeepBarClear(ff::Vec2 at) const {
     const ff::ScreenBox safe = ff::Canvas::SafeArea();
     float floor = static_cast<float>(safe.y);
     if (cannonBarFloor && cannonBarFloor->activeInHierarchy()) {
-        const auto* image = cannonBarFloor->GetComponent<ff::Image>();
-        ff::UiGeometry g = ff::MeasureGraphic(*cannonBarFloor, image ? image->size() : ff::Vec2(0.0f), {});
-        floor = std::max(floor, g.centre.y + g.size.y * 0.5f);
+        // Where its rect puts it on the screen as it is now: the canvas may not have placed it yet this
+        // frame when the screen has just changed shape.
+        if (const auto* rect = cannonBarFloor->GetComponent<ff::UiRect>(); rect && rect->enabled()) {
+            const float top = rect->PivotScreenPosition().y + (1.0f - rect->pivotY) * rect->height * ff::Canvas::ScaleFactor();
+            floor = std::max(floor, top);
+        }
     }
     const float left = static_cast<float>(safe.x) + half.x + margin;
     const float right = static_cast<float>(safe.x + safe.width) - half.x - margin;

@@ -21,6 +21,13 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Canvas.h"
+
+extern "C" {
+// screen-lib.js
+void ff_web_safe_insets(int* out);
+int ff_web_turned_away();
+}
 
 namespace fortfall::app {
 namespace {
@@ -63,6 +70,7 @@ public:
 
     bool PumpEvents(ff::InputState& input) override {
         FollowCanvasSize();
+        FollowSafeArea();
         glm::ivec2 ws = _context->WindowSize();
         input.SetWindowSize(ws.x, ws.y);
         SDL_Event e;
@@ -70,6 +78,8 @@ public:
             // A page cannot be closed from inside; SDL_QUIT only comes when the page goes.
             (void)_sdl.Feed(e, input, ws.x, ws.y);
         }
+        // The size the canvas has after its events, for everything this frame places and draws.
+        ff::UseDrawable(_context->DrawableSize());
         return true;
     }
 
@@ -101,6 +111,17 @@ public:
 private:
     static void Step(void* self) {
         auto* host = static_cast<WebHost*>(self);
+        // Under the page's "turn your phone" screen the game holds still: no time passes for it.
+        const bool turned = ff_web_turned_away() != 0;
+        if (turned != host->_turned) {
+            host->_turned = turned;
+            ff::Log::Info(turned ? "web: the game holds while the phone is on its side" : "web: the game goes on");
+        }
+        if (turned) {
+            host->FollowCanvasSize();
+            host->_last = emscripten_get_now();
+            return;
+        }
         if (!(*host->_step)()) {
             emscripten_cancel_main_loop();
             ff::Log::Info("web: the game ended");
@@ -120,6 +141,18 @@ private:
                       " shown at " + std::to_string(drawable.x) + "x" + std::to_string(drawable.y) + " pixels");
     }
 
+    // The notch and the home bar, as the page's CSS reports them, in drawable pixels.
+    void FollowSafeArea() {
+        int css[4] = {0, 0, 0, 0};
+        ff_web_safe_insets(css);
+        const glm::ivec2 ws = _context->WindowSize();
+        const glm::ivec2 ds = _context->DrawableSize();
+        auto scale = [](int inset, int to, int from) { return from > 0 ? inset * to / from : inset; };
+        const ff::SafeInsets insets{scale(css[0], ds.y, ws.y), scale(css[1], ds.x, ws.x), scale(css[2], ds.y, ws.y),
+                                    scale(css[3], ds.x, ws.x)};
+        if (insets != ff::Canvas::SafeInsetsReported()) ff::Canvas::SetSafeInsets(insets);
+    }
+
     // SDL follows the window's resize events; a canvas resized by the page without one (a changed
     // pixel ratio, a style change) is caught here.
     void FollowCanvasSize() {
@@ -136,6 +169,7 @@ private:
     ff::SdlInput _sdl;
     double _last = 0;
     int _scene = -1;
+    bool _turned = false;
     const std::function<bool()>* _step = nullptr;
 };
 
