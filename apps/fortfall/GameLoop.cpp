@@ -226,6 +226,7 @@ int RunGame(const Options& o, FrameHost& host) {
         input.BeginFrame();
         if (recorder) recorder->SetTime(ff::Time::unscaledTime());
         if (!host.PumpEvents(input)) return false;
+        const ff::ScreenShape shapeAtStart = ff::Canvas::Screen();
         {
             // "Mouse X" is measured across the game's screen, which a landscape window shows between bars.
             const ff::ScreenShape& shape = ff::Canvas::Screen();
@@ -243,7 +244,9 @@ int RunGame(const Options& o, FrameHost& host) {
         const bool sceneReplaced = engine.activeScene() != sceneBefore;
         if (!sceneReplaced) host.Present();
         ++report.frames;
-        if (layout && !sceneReplaced) {
+        // A frame drawn at another shape than it was played at (the window changed as it was drawn) is
+        // not the layout: what game code placed for the old shape is placed again next frame.
+        if (layout && !sceneReplaced && ff::Canvas::Screen() == shapeAtStart) {
             layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
             // As they come, for a run that never ends (the browser's) or a watcher of the log.
             for (const std::string& line : layout->TakeNewLines()) {

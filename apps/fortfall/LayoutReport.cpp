@@ -1,5 +1,6 @@
 #include "LayoutReport.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -31,11 +32,22 @@ bool LayoutReport::Open(const std::string& fontPath, std::vector<int> frames, st
     return true;
 }
 
-bool LayoutReport::Note(const std::string& key, const std::string& line, long long frame, double gameSeconds, int scene) {
+bool LayoutReport::Note(const std::string& key, const std::string& line, long long frame, double gameSeconds, int scene,
+                        const ff::LayoutProblem* problem) {
     auto [it, added] = _problems.try_emplace(key);
     Seen& seen = it->second;
     if (added) {
         seen.line = line;
+        if (problem) {
+            auto rect = [this](int i) {
+                const ff::PixelRect& r = _boxes[static_cast<size_t>(i)].rect;
+                char text[80];
+                std::snprintf(text, sizeof text, "%.0f,%.0f %.0fx%.0f", static_cast<double>(r.x), static_cast<double>(r.y),
+                              static_cast<double>(r.width), static_cast<double>(r.height));
+                return std::string(text);
+            };
+            seen.where = rect(problem->a) + (problem->b >= 0 ? " and " + rect(problem->b) : std::string());
+        }
         seen.firstFrame = frame;
         seen.firstAt = gameSeconds;
         seen.scene = scene;
@@ -78,7 +90,7 @@ void LayoutReport::AfterFrame(long long frame, double gameSeconds, int scene) {
             if (!Lasted(_passing[std::to_string(icon.id) + " " + NameOf(under)], frame, gameSeconds, kLingerSeconds)) continue;
             line += " (0.3 s or more)";
         }
-        fresh = Note(key, line, frame, gameSeconds, scene) || fresh;
+        fresh = Note(key, line, frame, gameSeconds, scene, &p) || fresh;
     }
     for (const ff::HiddenLabel& h : _hidden) {
         if (Lasted(_hiding[h.name], frame, gameSeconds, kHiddenSeconds)) {
@@ -109,7 +121,10 @@ nlohmann::json LayoutReport::Snapshot(long long frame, double gameSeconds, int s
 
 std::vector<std::string> LayoutReport::TakeNewLines() {
     std::vector<std::string> lines;
-    for (; _told < _order.size(); ++_told) lines.push_back(_problems.at(_order[_told]).line);
+    for (; _told < _order.size(); ++_told) {
+        const Seen& s = _problems.at(_order[_told]);
+        lines.push_back(s.where.empty() ? s.line : s.line + " [" + s.where + "]");
+    }
     return lines;
 }
 
@@ -123,7 +138,7 @@ bool LayoutReport::Write(const std::string& path, std::string& error) const {
     nlohmann::json problems = nlohmann::json::array();
     for (const std::string& key : _order) {
         const Seen& s = _problems.at(key);
-        problems.push_back({{"line", s.line}, {"scene", s.scene}, {"frames", s.frames},
+        problems.push_back({{"line", s.line}, {"where", s.where}, {"scene", s.scene}, {"frames", s.frames},
                             {"firstFrame", s.firstFrame}, {"firstAt", s.firstAt},
                             {"lastFrame", s.lastFrame}, {"lastAt", s.lastAt}});
     }

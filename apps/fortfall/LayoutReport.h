@@ -32,6 +32,7 @@ public:
 private:
     struct Seen {
         std::string line;
+        std::string where;  // the rectangles when first seen, pixels
         long long firstFrame = 0, lastFrame = 0;
         double firstAt = 0, lastAt = 0;
         int scene = -1;
@@ -39,7 +40,8 @@ private:
     };
     nlohmann::json Snapshot(long long frame, double gameSeconds, int scene) const;
     // Counts a problem this frame; true when it is new.
-    bool Note(const std::string& key, const std::string& line, long long frame, double gameSeconds, int scene);
+    bool Note(const std::string& key, const std::string& line, long long frame, double gameSeconds, int scene,
+              const ff::LayoutProblem* problem = nullptr);
     // A world label that makes way is not a fault for a moment (the HUD passing over the field as the
     // camera moves); hidden this long in a row, the layout hides it.
     static constexpr double kHiddenSeconds = 2.0;

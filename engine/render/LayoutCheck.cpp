@@ -79,21 +79,6 @@ void ReadRoles(LayoutBox& box) {
     }
 }
 
-bool IsIcon(UiShape shape) {
-    return shape != UiShape::Rectangle && shape != UiShape::RoundedRectangle && shape != UiShape::Circle;
-}
-
-// The axis-aligned bounds of a rect turned about its centre.
-PixelRect Bounds(const ScreenRect& r, float rotation) {
-    if (!std::isfinite(rotation) || std::fabs(rotation) < 1e-4f) return {r.x, r.y, r.width, r.height};
-    const float c = std::fabs(std::cos(rotation));
-    const float s = std::fabs(std::sin(rotation));
-    const float w = r.width * c + r.height * s;
-    const float h = r.width * s + r.height * c;
-    const Vec2 centre = r.centre();
-    return {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-}
-
 bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; });
 }
@@ -162,10 +147,10 @@ void CollectLayout(FontAtlas* font, std::vector<LayoutBox>& out, std::vector<Hid
     if (hidden) hidden->clear();
     std::vector<UiDrawItem> items;
     CollectCanvas(items);
+    std::vector<CanvasItem> canvas;
+    ToCanvasItems(items, canvas);
     std::vector<LayoutBox> boxes;
     if (font && font->Loaded()) {
-        std::vector<CanvasItem> canvas;
-        ToCanvasItems(items, canvas);
         std::vector<WorldLabel> labels;
         std::vector<const TextLabel*> from;
         CollectWorldLabels(labels, &from);
@@ -204,46 +189,29 @@ void CollectLayout(FontAtlas* font, std::vector<LayoutBox>& out, std::vector<Hid
         }
     }
 
-    const Vec2 screen(static_cast<float>(Canvas::ScreenWidth()), static_cast<float>(Canvas::ScreenHeight()));
     int lastOpaqueCover = -1;
-    for (const UiDrawItem& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UiDrawItem& item = items[i];
         GameObject* object = item.object.Get();
         if (!object || item.color.a < kInvisibleAlpha) continue;
-        if (item.rect.width <= 0.0f || item.rect.height <= 0.0f) {
-            if (item.kind == UiDrawItem::Kind::Image) continue;
-        }
         LayoutBox box;
         box.object = object;
         box.id = (static_cast<uint64_t>(object->GetHandle().index) << 32) | object->GetHandle().generation;
-        Canvas* canvas = Canvas::RootCanvasOf(*object);
-        box.name = PathOf(*object, canvas ? &canvas->gameObject() : nullptr);
+        Canvas* root = Canvas::RootCanvasOf(*object);
+        box.name = PathOf(*object, root ? &root->gameObject() : nullptr);
         if (item.kind == UiDrawItem::Kind::Image) {
+            if (item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
             if (item.fillMethod != UiFillMethod::None && item.fillAmount <= 0.0f) continue;
             box.kind = LayoutBox::Kind::Image;
-            ScreenRect r = item.rect;
-            if (IsIcon(item.shape)) {
-                const float side = std::min(r.width, r.height);
-                const Vec2 c = r.centre();
-                r = {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
-            }
-            box.rect = Bounds(r, item.rotation);
-            box.cover = box.rect.x <= kTolerance && box.rect.y <= kTolerance &&
-                        box.rect.x + box.rect.width >= screen.x - kTolerance &&
-                        box.rect.y + box.rect.height >= screen.y - kTolerance;
-            if (box.cover && item.color.a >= kOpaqueAlpha && !IsIcon(item.shape) && item.shape != UiShape::Circle) {
-                lastOpaqueCover = static_cast<int>(boxes.size());
-            }
+            box.cover = CoversScreen(item.rect);
+            const bool flat = item.shape == UiShape::Rectangle || item.shape == UiShape::RoundedRectangle;
+            if (box.cover && flat && item.color.a >= kOpaqueAlpha) lastOpaqueCover = static_cast<int>(boxes.size());
         } else {
             if (!font || !font->Loaded() || Blank(item.text) || !(item.fontSize > 0.0f)) continue;
             box.kind = LayoutBox::Kind::Text;
             box.text = item.text;
-            const TextAlign align = item.alignment == UiTextAlignment::Left    ? TextAlign::Left
-                                    : item.alignment == UiTextAlignment::Right ? TextAlign::Right
-                                                                               : TextAlign::Centre;
-            const float outline = item.outlineColor.a >= kInvisibleAlpha ? item.outlineWidth : 0.0f;
-            box.rect = TextBox(*font, item.text, {item.rect.x, item.rect.y, item.rect.width, item.rect.height},
-                               item.fontSize, align, outline);
         }
+        box.rect = CanvasItemBox(canvas[i], font);
         boxes.push_back(std::move(box));
     }
 

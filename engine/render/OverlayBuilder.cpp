@@ -88,9 +88,11 @@ bool IconShape(ImageShape shape) {
 
 }  // namespace
 
-PixelRect CanvasItemBox(const CanvasItem& item, FontAtlas& font) {
+PixelRect CanvasItemBox(const CanvasItem& item, FontAtlas* font) {
     if (const auto* text = std::get_if<CanvasText>(&item)) {
-        return TextBox(font, text->text, text->rect, text->pixelSize, text->align, text->outlineWidth);
+        if (!font || !font->Loaded()) return {text->rect.x, text->rect.y, 0.0f, 0.0f};
+        const float outline = text->outlineColour.a > 0.0f ? text->outlineWidth : 0.0f;
+        return TextBox(*font, text->text, text->rect, text->pixelSize, text->align, outline);
     }
     const CanvasImage& image = std::get<CanvasImage>(item);
     PixelRect r = image.rect;
@@ -155,7 +157,7 @@ void PlaceLabels(const std::vector<WorldLabel>& labels, const CameraDesc& camera
     for (std::size_t k = 0; k < canvas.size(); ++k) {
         const bool givesWay = std::visit([](const auto& item) { return item.labelsGiveWay; }, canvas[k]);
         if (!givesWay) continue;
-        hud.push_back(CanvasItemBox(canvas[k], font));
+        hud.push_back(CanvasItemBox(canvas[k], &font));
         hudIndex.push_back(k);
     }
     // Who gets the room first: the labels that keep on screen (prompts), then the nearest.

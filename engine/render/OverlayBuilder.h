@@ -50,8 +50,9 @@ struct LabelGaveWay {
 void PlaceLabels(const std::vector<WorldLabel>& labels, const CameraDesc& camera, FontAtlas& font,
                  const std::vector<CanvasItem>& canvas, std::vector<PlacedLabel>& out,
                  std::vector<LabelGaveWay>* gaveWay = nullptr);
-// The box a canvas item is seen in: an icon's square, a text's letters, turned items' bounds.
-PixelRect CanvasItemBox(const CanvasItem& item, FontAtlas& font);
+// The box a canvas item is seen in: an icon's square, turned images' bounds, a text's letters (an empty
+// box without a font).
+PixelRect CanvasItemBox(const CanvasItem& item, FontAtlas* font);
 // The box the letters of `text` take when laid out in `rect` (see FontAtlas::Layout), outline included.
 PixelRect TextBox(FontAtlas& font, std::string_view text, PixelRect rect, float pixelSize, TextAlign align,
                   float outlineWidth);

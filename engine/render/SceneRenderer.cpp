@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRole.h"
+#include "engine/ui/UiSystem.h"
 
 namespace ff {
 namespace {
@@ -31,9 +32,17 @@ glm::vec3 V3(Color c) { return glm::vec3(c.r, c.g, c.b); }
 }  // namespace
 
 void UseDrawable(glm::ivec2 drawable) {
+    static ScreenShape laidOut;  // the shape the canvases were last laid out for here
     Canvas::SetDrawable(drawable);
     const ScreenBox game = Canvas::Screen().game;
     Camera::SetScreenSize(game.width, game.height);
+    // The canvases take the new scale and their rects the new places at once: an object game code puts
+    // on the screen this frame (the cannon's bar) is kept in the canvas's units, and placed under the
+    // old scale it would land off by the change.
+    if (!(Canvas::Screen() == laidOut)) {
+        laidOut = Canvas::Screen();
+        UiSystem::Get().Layout();
+    }
 }
 
 void CollectWorldLabels(std::vector<WorldLabel>& out, std::vector<const TextLabel*>* from) {

@@ -197,7 +197,9 @@ TEST_F(ScreensTest, AFlightGathersBelowItsCounterClearOfTheNumberAndTheCounterBu
         for (ff::Transform* t : coinAnimation->parentCanvas->transform().children()) {
             ff::Vec3 p = t->position();
             // Level with the counter (where its number stands), an icon is on its way straight up into it.
-            if (std::fabs(p.y - pivot.y) < 84.0f) EXPECT_LT(std::fabs(p.x - pivot.x), 20.0f) << "frame " << f;
+            if (std::fabs(p.y - pivot.y) < 84.0f) {
+                EXPECT_LT(std::fabs(p.x - pivot.x), 20.0f) << "frame " << f;
+            }
             EXPECT_LE(p.y, pivot.y + 84.0f) << "no icon rises over the counter";
         }
         bumped = bumped || icon->transform().localScale() != ff::Vec3(1.0f);

@@ -128,8 +128,11 @@ TEST_P(LayoutScenarioTest, TheCannonAtBothEndsOfItsTravelWithItsBarAndRelease) {
         ASSERT_TRUE(bar) << "frame " << frame << ": the cannon's bar is not on screen";
         const double middle = (*bar)["rect"][0].get<double>() + (*bar)["rect"][2].get<double>() / 2;
         const double screen = layout["screen"][2].get<double>();
-        if (frame == 1140) EXPECT_LT(middle, screen / 3) << "the cannon did not reach its left end";
-        else EXPECT_GT(middle, screen * 2 / 3) << "the cannon did not reach its right end";
+        if (frame == 1140) {
+            EXPECT_LT(middle, screen / 3) << "the cannon did not reach its left end";
+        } else {
+            EXPECT_GT(middle, screen * 2 / 3) << "the cannon did not reach its right end";
+        }
     }
 }
 

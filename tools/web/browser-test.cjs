@@ -66,7 +66,11 @@ async function checkShapes(page, lines, shotDir, start) {
   const went = count(goesOn);
   await page.setViewportSize(start);
   await waitFor(lines, () => count(goesOn) > went, "the game going on upright", 5000);
-  if (layoutFaults().length) throw new Error("the layout check found: " + layoutFaults().join("; "));
+  if (layoutFaults().length) {
+    const first = lines.findIndex((l) => l.startsWith("layout: "));
+    throw new Error("the layout check found: " + layoutFaults().join("; ") + "\nthe console before it:\n  " +
+                    lines.slice(Math.max(0, first - 12), first).join("\n  "));
+  }
   console.log("browser-test: nothing overlaps or is cut off at 412 x 915 with a notch, 1280 x 720 and 360 x 640");
 }
 

@@ -201,7 +201,9 @@ TEST_F(LayoutCheckTest, WorldLabelsMakeWayForTheHudForNearerLabelsAndAtTheEdge) 
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"Near", "Prompt"}));
     for (const LayoutBox& b : boxes) {
-        if (b.text == "Prompt") EXPECT_LE(b.rect.x + b.rect.width, 1080.0f) << "slid in from the edge";
+        if (b.text == "Prompt") {
+            EXPECT_LE(b.rect.x + b.rect.width, 1080.0f) << "slid in from the edge";
+        }
     }
     ASSERT_EQ(hidden.size(), 3u);
     std::vector<std::string> why;
