@@ -17,15 +17,17 @@ public:
     CrowdMirror(const CrowdMirror&) = delete;
     CrowdMirror& operator=(const CrowdMirror&) = delete;
 
-    // As many slots as the live crowd has, whatever the settings asked for. False when the crowd cannot be
-    // made (out of memory).
-    bool Init(const dtCrowd& live, const dtNavMesh& mesh, float maxAgentRadius) {
+    // As many slots as the live crowd has, whatever the settings asked for, and its corridor length. False
+    // when the crowd cannot be made (out of memory).
+    bool Init(const dtCrowd& live, const dtNavMesh& mesh, float maxAgentRadius, int corridorPolygons) {
         dtFreeCrowd(_crowd);
         _crowd = dtAllocCrowd();
         _source = &live;
         _capacity = live.getAgentCount();
         // dtCrowd::init wants a mutable mesh but only reads it.
-        if (!_crowd || !_crowd->init(_capacity, maxAgentRadius, const_cast<dtNavMesh*>(&mesh))) return false;
+        if (!_crowd ||
+            !_crowd->init(_capacity, maxAgentRadius, const_cast<dtNavMesh*>(&mesh), corridorPolygons))
+            return false;
         for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i)
             _crowd->setObstacleAvoidanceParams(i, live.getObstacleAvoidanceParams(i));
         for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i)

@@ -61,7 +61,8 @@ void BM_BattleFrame(benchmark::State& state) {
 
     ff::NavWorld& world = ff::NavSystem::Get().world();
     fortfall::bench::CrowdMirror mirror;
-    if (!world.Crowd() || !mirror.Init(*world.Crowd(), *world.Mesh(), world.Settings().maxAgentRadius)) {
+    const ff::NavSettings& nav = world.Settings();
+    if (!world.Crowd() || !mirror.Init(*world.Crowd(), *world.Mesh(), nav.maxAgentRadius, nav.corridorPolygons)) {
         state.SkipWithError("no crowd to mirror");
         return;
     }
@@ -74,7 +75,7 @@ void BM_BattleFrame(benchmark::State& state) {
         // The mesh is never rebuilt in this battle, but follow the live crowd if it were, or if it grew.
         dtCrowd* live = world.Crowd();
         if (live != mirror.source() || live->getAgentCount() != mirror.capacity())
-            mirror.Init(*live, *world.Mesh(), world.Settings().maxAgentRadius);
+            mirror.Init(*live, *world.Mesh(), nav.maxAgentRadius, nav.corridorPolygons);
         crowdAgents += mirror.Sync(*live);
         auto t0 = Clock::now();
         mirror.Update(static_cast<float>(fortfall::bench::kFrameSeconds));
@@ -280,6 +281,8 @@ void BM_BattleMemory(benchmark::State& state) {
         for (ff::GameObject* c : copies) ff::DestroyImmediate(c);
     }
     state.counters["bytes_per_unit"] = perUnitAtPeak;
+    // The room the crowd grew to: each slot is a DetourCrowd agent and its corridor, walked or not.
+    state.counters["crowd_slots"] = ff::NavSystem::Get().world().CrowdCapacity();
     state.counters["peak_heap_mb"] = peak / (1024.0 * 1024.0);
     state.counters["off_mesh_agents"] = frames ? static_cast<double>(offMesh) / static_cast<double>(frames) : 0.0;
 }

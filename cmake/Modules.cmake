@@ -111,7 +111,7 @@ endfunction()
 
 # A folder's sources for the platform being built. Files under a `web/` folder are the browser's: the
 # native build leaves them out, and the browser build takes them in place of the file of the same name
-# one folder up (engine/nav/web/NavWorld.cpp for engine/nav/NavWorld.cpp) or beside the others.
+# one folder up (engine/MODULE/web/X.cpp for engine/MODULE/X.cpp) or beside the others.
 function(ff_platform_sources out)
   set(native ${ARGN})
   list(FILTER native EXCLUDE REGEX "/web/[^/]+$")

@@ -1,6 +1,6 @@
 # The desktop package: what `cmake --install` puts where, and the Debian package CPack makes of it
 # (`make package`, scripts/package). The game, its scenes, the font it draws with and that font's licence,
-# a desktop entry with its icon; the package's dependencies are read from the program's own links.
+# the licence of the Recast/Detour code built into it, a desktop entry with its icon; the package's dependencies are read from the program's own links.
 include(GNUInstallDirs)
 
 option(FORTFALL_PACKAGE "Build for the package: read game data only from where it is installed" OFF)
@@ -31,6 +31,9 @@ get_filename_component(_ff_font_name "${FORTFALL_FONT_FILE}" NAME_WE)
 install(FILES "${FORTFALL_FONT_FILE}" DESTINATION "${FORTFALL_DATA_DESTINATION}/fonts")
 install(FILES "${FORTFALL_FONT_LICENSE}" DESTINATION "${FORTFALL_DATA_DESTINATION}/fonts"
         RENAME "${_ff_font_name}-LICENSE")
+# Recast/Detour is built into the program (third_party/recastnavigation): its zlib licence goes with it.
+install(FILES "${PROJECT_SOURCE_DIR}/third_party/recastnavigation/License.txt"
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/fortfall" RENAME recastnavigation-License.txt)
 install(FILES "${PROJECT_SOURCE_DIR}/assets/fortfall.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(size IN ITEMS 48 128 256)
   install(FILES "${PROJECT_SOURCE_DIR}/assets/icons/fortfall-${size}.png"
@@ -55,7 +58,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Shared libraries as dpkg-shlibdeps reads them from the program (SDL2, SDL2_mixer, SDL2_ttf, libepoxy,
-# Recast/Detour, SQLite); libGL and the Mesa drivers are loaded at run time (by SDL and libepoxy), so
+# SQLite; Recast/Detour is linked in statically); libGL and the Mesa drivers are loaded at run time (by SDL and libepoxy), so
 # they are named by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")

@@ -3,7 +3,7 @@
 # the wasm prefix scripts/install-web-deps builds (CMAKE_FIND_ROOT_PATH); GLM, nlohmann-json and stb are
 # header-only and come from Debian's headers, seen through a folder of links so that no other system
 # header reaches the wasm compiler. GL is WebGL 2 (emscripten's GLES 3 headers behind cmake/web/epoxy).
-# Recast/Detour is not linked at all: the browser's engine/nav drives the navigation module of the page.
+# Recast/Detour is built from third_party/ as on the desktop (cmake/RecastNavigation.cmake).
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
@@ -35,9 +35,6 @@ set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 set_target_properties(PkgConfig::EPOXY PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/cmake/web")
 add_library(OpenGL::GL INTERFACE IMPORTED)
-foreach(_ff_m Recast Detour DetourCrowd)
-  add_library(RecastNavigation::${_ff_m} INTERFACE IMPORTED)
-endforeach()
 
 # The scene loader reports a malformed file by exception (one error line, the game goes on): emscripten
 # leaves exceptions out unless asked.

@@ -5,6 +5,7 @@
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
 #include "game/castles/CastleScript.h"
+#include "game/castles/CastleStorm.h"
 #include "game/economy/ShopItemScript.h"
 #include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
@@ -14,6 +15,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraShake.h"
+#include "game/presentation/CannonWarning.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/services/AnalyticsEvents.h"
@@ -45,6 +47,7 @@ void RegisterGameComponents() {
     r.Register<EnemyAgent>();
     r.Register<CastleScript>();
     r.Register<CastleManager>();
+    r.Register<CastleStorm>();
     r.Register<UiManager>();
     r.Register<ShopManager>();
     r.Register<ShopItemScript>();
@@ -53,6 +56,7 @@ void RegisterGameComponents() {
     r.Register<CameraShake>();
     r.Register<CameraLookAt>();
     r.Register<ParticleManager>();
+    r.Register<CannonWarning>();
     r.Register<CoinAnimation>();
     r.Register<CoinsAnimation>();
     r.Register<CollectAnim>();

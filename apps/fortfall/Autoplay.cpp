@@ -16,6 +16,7 @@
 #include "game/cannon/PlayerController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageManager.h"
+#include "game/presentation/CannonWarning.h"
 #include "game/services/GDPRConsent.h"
 #include "game/ui/UiManager.h"
 
@@ -38,14 +39,12 @@ const std::vector<ff::Ref<GateMultiplier>>& Gates(ff::Scene& scene) {
     return gates;
 }
 
-// Where the cannon should be: the best gate ahead of it on the current stage, else the nearest standing fort.
-bool AimX(float cannonX, float cannonZ, float& targetX) {
-    ff::Scene* scene = ff::Engine::Get().activeScene();
-    if (!scene) return false;
+// The best gate ahead of the cannon: the highest value, the nearest of equals.
+bool BestGate(ff::Scene& scene, float cannonX, float cannonZ, float& targetX) {
     int bestValue = 1;
     float bestDistance = std::numeric_limits<float>::max();
     bool found = false;
-    for (const auto& ref : Gates(*scene)) {
+    for (const auto& ref : Gates(scene)) {
         GateMultiplier* gate = ref.Get();
         if (!gate || !gate->gameObject().activeInHierarchy()) continue;
         ff::Vec3 p = gate->transform().position();
@@ -59,9 +58,36 @@ bool AimX(float cannonX, float cannonZ, float& targetX) {
             found = true;
         }
     }
-    if (found) return true;
+    return found;
+}
+
+// Where the cannon should be. An enemy about to reach it (a little before the warning sounds) comes first:
+// the bot fires straight at it. Otherwise the best gate ahead on the current stage, else the nearest
+// standing fort.
+bool AimX(float cannonX, float cannonZ, float& targetX) {
+    ff::Scene* scene = ff::Engine::Get().activeScene();
+    if (!scene) return false;
     StageManager* stages = StageManager::instance;
     StageInfo* stage = stages ? stages->CurrentStage() : nullptr;
+    if (CannonWarning* warning = CannonWarning::instance; warning && stage) {
+        float closest = std::numeric_limits<float>::max();
+        float enemyX = cannonX;
+        for (const auto& e : stage->enemies) {
+            if (!e || !e->activeInHierarchy()) continue;
+            float ahead = e->transform().position().z - cannonZ;
+            if (ahead >= 0.0f && ahead < closest) {
+                closest = ahead;
+                enemyX = e->transform().position().x;
+            }
+        }
+        // A player sees an enemy come through the gates before the warning sounds: the bot looks that far.
+        constexpr float kSeesThreatsAt = 1.5f;
+        if (closest < warning->warnDistance * kSeesThreatsAt) {
+            targetX = enemyX;
+            return true;
+        }
+    }
+    if (BestGate(*scene, cannonX, cannonZ, targetX)) return true;
     if (!stage) return false;
     ff::Transform* fort = stage->fortKdTree.FindClosest(ff::Vec3(cannonX, 0.0f, cannonZ));
     if (!fort) return false;
@@ -210,13 +236,14 @@ void Autoplay::Step(ff::InputState& input) {
         input.PointerReleased(_tapAt.x, _tapAt.y);
         return;
     }
-    if (_waitFrames > 0) {
-        --_waitFrames;
+    // A full-screen advert takes every press; wait for it to close, as a player who watches it would. The
+    // game stands still under it, so the bot's own pause after a tap waits too.
+    if (ff::FullScreenAdOpen()) {
+        if (input.PointerHeld()) input.PointerReleased(input.PointerPosition().x, input.PointerPosition().y);
         return;
     }
-    // A full-screen advert takes every press; wait for it to close, as a player who watches it would.
-    if (ff::FullScreenAdOpen()) {
-        if (input.PointerHeld()) input.PointerReleased(_pointerX, _pointerY);
+    if (_waitFrames > 0) {
+        --_waitFrames;
         return;
     }
     if (Consent(input)) return;
@@ -275,6 +302,8 @@ void Autoplay::Step(ff::InputState& input) {
     PlayerController* pc = PlayerController::instance;
     GameManager* gm = GameManager::instance;
     if (!pc || !pc->cannon || !gm) return;
+    // A player first touches the field when the loading screen has gone: so does the bot.
+    if (!UiManager::FieldShown()) return;
     if (_lifted) {
         input.PointerPressed(_pointerX, _pointerY);
         _lifted = false;

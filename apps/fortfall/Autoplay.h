@@ -1,5 +1,5 @@
-// The autoplay bot: plays as a person would. It holds the finger, slides the cannon toward the best
-// multiplier gate ahead (else toward the nearest standing fort), lifts the finger for a frame when the
+// The autoplay bot: plays as a person would. It holds the finger, slides the cannon toward an enemy that the
+// warning says is close, else toward the best multiplier gate ahead (else toward the nearest standing fort), lifts the finger for a frame when the
 // champion charge is full, presses play on the home screen, the way home on the win panel and retry on
 // the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home, and on each
 // visit home buys the cheapest item the coin total covers before it presses play, and spends its diamonds
@@ -20,7 +20,7 @@ public:
     Autoplay() = default;
     Autoplay(bool claimMultiplier, bool shop, bool fill = false) : _claimMultiplier(claimMultiplier), _shop(shop), _fill(fill) {}
 
-    // Feeds this frame's pointer events; call after InputState::BeginFrame and before the engine ticks.
+    // Feeds this step's pointer events; call after InputState::BeginFrame and before the engine ticks.
     void Step(ff::InputState& input);
     int buttonsPressed() const { return _buttonsPressed; }
 

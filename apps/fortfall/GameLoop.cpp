@@ -15,10 +15,12 @@
 #include "Report.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StepClock.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/StepInput.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/OpenPreferenceStore.h"
@@ -49,8 +51,9 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 bool PanelShown(const ff::Ref<ff::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// The manifest's name of the consent scene.
+// The manifest's names of the consent scene and of the development aids' test menu.
 constexpr const char* kConsentSceneName = "Consent";
+constexpr const char* kTestMenuSceneName = "TestMenu";
 
 // The scene a normal start opens: the consent scene when the manifest has one, else the home scene.
 int FirstScene(const Options& o) {
@@ -180,6 +183,11 @@ int RunGame(const Options& o, FrameHost& host) {
 
     ff::Engine& engine = ff::Engine::Get();
     const int consentScene = engine.BuildIndexOf(kConsentSceneName);
+    engine.app().developmentAids = o.dev;
+    if (o.sceneGiven && !o.dev && o.scene == engine.BuildIndexOf(kTestMenuSceneName)) {
+        ff::Log::Error("--scene " + std::to_string(o.scene) + " is the test menu: it opens with --dev only");
+        return 2;
+    }
     if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
     std::ofstream stats;
@@ -193,9 +201,13 @@ int RunGame(const Options& o, FrameHost& host) {
     int levelsFinished = 0;
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
-    // What the device, the script and the bot did; the game sees it through RouteAdInput, which keeps
-    // it from the game while a full-screen advert is open.
+    // The device's events since the last step; the game's input for each step, which the device's share,
+    // the script and the bot write to, and which the game sees through RouteAdInput (keeping it from the
+    // game while a full-screen advert is open).
+    ff::InputState device;
     ff::InputState input;
+    ff::StepInput deviceShare;
+    ff::StepClock clock;
     Autoplay bot(o.autoplayMultiplier, o.autoplayShop, o.autoplayFill);
     double outcomeAt = -1.0;
     bool battlePlayed = false;
@@ -219,34 +231,83 @@ int RunGame(const Options& o, FrameHost& host) {
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
+    // What is looked at after every step: outcomes, levels, and whether the run is over.
+    auto afterStep = [&]() -> bool {
+        UiManager* ui = UiManager::instance;
+        if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
+            levelOutcomeLoad = ff::Time::S().levelLoadTime;
+            ++levelsFinished;
+            if (stats.is_open()) {
+                stats << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
+                      << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << std::endl;
+            }
+        }
+        if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) return false;
+        if (ui && report.outcome == "none") {
+            if (PanelShown(ui->winPanel)) report.outcome = "win";
+            else if (PanelShown(ui->failPanel)) report.outcome = "fail";
+            if (report.outcome != "none") outcomeAt = ff::Time::unscaledTime();
+        }
+        // The battle counters of the last battle played (a later home scene starts its own at 0).
+        if (ui && UiManager::IsBattleScene(ff::SceneManager::ActiveBuildIndex())) {
+            report.coins = ui->coins;
+            report.diamonds = ui->diamonds;
+        }
+        int buildIndex = ff::SceneManager::ActiveBuildIndex();
+        if (UiManager::IsBattleScene(buildIndex) && buildIndex != consentScene) battlePlayed = true;
+        else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
+        if (engine.quitRequested() || g_stopRequested) return false;
+        if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) return false;
+        if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) return false;
+        if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) return false;
+        return true;
+    };
+
     // One frame per call: a loop here, one call per animation frame in a browser (FrameHost::RunFrames).
-    host.RunFrames([&]() -> bool {
+    // The frame's time is cut into whole steps of the simulation (StepClock), each an engine tick with
+    // its own input: the device's share of the frame, the script's events due by then, the bot's move. A
+    // frame that holds no step draws what the last one left; the device's events wait for the next step.
+    const std::function<bool()> frame = [&]() -> bool {
         const auto frameStart = std::chrono::steady_clock::now();
         ff::Scene* sceneBefore = engine.activeScene();
-        input.BeginFrame();
-        if (recorder) recorder->SetTime(ff::Time::unscaledTime());
-        if (!host.PumpEvents(input)) return false;
+        if (!host.PumpEvents(device)) return false;
         const ff::ScreenShape shapeAtStart = ff::Canvas::Screen();
-        {
-            // "Mouse X" is measured across the game's screen, which a landscape window shows between bars.
-            const ff::ScreenShape& shape = ff::Canvas::Screen();
-            input.SetGameWidth(static_cast<float>(shape.game.width) * static_cast<float>(input.WindowWidth()) /
-                               static_cast<float>(std::max(shape.drawable.x, 1)));
+        // "Mouse X" is measured across the game's screen, which a landscape window shows between bars.
+        input.SetGameWidth(static_cast<float>(shapeAtStart.game.width) * static_cast<float>(device.WindowWidth()) /
+                           static_cast<float>(std::max(shapeAtStart.drawable.x, 1)));
+        // A frame longer than a second (a machine woken from sleep) counts as one: the clock drops what is
+        // past its steps anyway, and a recording's frames stay within what a script may hold.
+        const double frameSeconds = std::min(host.FrameSeconds(), ff::InputScript::kLongestFrame);
+        if (recorder) {
+            recorder->SetTime(ff::Time::unscaledTime());
+            recorder->Frame(frameSeconds);
         }
-        if (script) script->Feed(ff::Time::unscaledTime(), input);
-        if (o.autoplay) bot.Step(input);
-        ff::GlobalInput() = ff::RouteAdInput(input);
-        double frameSeconds = host.FrameSeconds();
-        if (recorder) recorder->Frame(frameSeconds);
-        engine.Tick(frameSeconds);
-        // A frame that replaced the scene ends with the new one not yet started (its panels and loading
-        // screens as the file has them): the player keeps the old picture for that frame.
-        const bool sceneReplaced = engine.activeScene() != sceneBefore;
+        const int steps = clock.Take(frameSeconds);
+        bool running = true;
+        if (steps > 0) deviceShare.Begin(device, steps);
+        ff::Scene* sceneBeforeStep = sceneBefore;
+        for (int step = 0; step < steps && running; ++step) {
+            sceneBeforeStep = engine.activeScene();
+            input.BeginFrame();
+            if (recorder) recorder->SetTime(ff::Time::unscaledTime());
+            deviceShare.Feed(step, input);
+            if (script) script->Feed(ff::Time::unscaledTime(), input);
+            if (o.autoplay) bot.Step(input);
+            ff::GlobalInput() = ff::RouteAdInput(input);
+            engine.Tick(ff::StepClock::kStepSeconds);
+            ++report.steps;
+            running = afterStep();
+        }
+        if (steps > 0) device.BeginFrame();
+        // A step that replaced the scene ends with the new one not yet started (its panels and loading
+        // screens as the file has them): the player keeps the old picture until a step has run it.
+        const bool sceneReplaced = engine.activeScene() != sceneBeforeStep;
         if (!sceneReplaced) host.Present();
         ++report.frames;
         // A frame drawn at another shape than it was played at (the window changed as it was drawn) is
-        // not the layout: what game code placed for the old shape is placed again next frame.
-        if (layout && !sceneReplaced && ff::Canvas::Screen() == shapeAtStart) {
+        // not the layout: what game code placed for the old shape is placed again next frame. A frame
+        // without a step shows what the last one did.
+        if (layout && steps > 0 && !sceneReplaced && ff::Canvas::Screen() == shapeAtStart) {
             layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
             // As they come, for a run that never ends (the browser's) or a watcher of the log.
             for (const std::string& line : layout->TakeNewLines()) {
@@ -275,87 +336,69 @@ int RunGame(const Options& o, FrameHost& host) {
             }
             screenshotTaken = true;
         }
-        UiManager* ui = UiManager::instance;
-        if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
-            levelOutcomeLoad = ff::Time::S().levelLoadTime;
-            ++levelsFinished;
-            if (stats.is_open()) {
-                stats << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
-                      << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << std::endl;
-            }
-        }
-        if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) return false;
-        if (ui && report.outcome == "none") {
-            if (PanelShown(ui->winPanel)) report.outcome = "win";
-            else if (PanelShown(ui->failPanel)) report.outcome = "fail";
-            if (report.outcome != "none") outcomeAt = ff::Time::unscaledTime();
-        }
-        // The battle counters of the last battle played (a later home scene starts its own at 0).
-        if (ui && UiManager::IsBattleScene(ff::SceneManager::ActiveBuildIndex())) {
-            report.coins = ui->coins;
-            report.diamonds = ui->diamonds;
-        }
-        int buildIndex = ff::SceneManager::ActiveBuildIndex();
-        if (UiManager::IsBattleScene(buildIndex) && buildIndex != consentScene) battlePlayed = true;
-        else if (buildIndex == kHomeScene && battlePlayed && homeAt < 0) homeAt = ff::Time::unscaledTime();
-        if (engine.quitRequested() || g_stopRequested) return false;
+        if (!running) return false;
         // A headless screenshot run with nothing else to wait for ends with its picture.
         if (screenshotTaken && o.headless && o.seconds < 0 && o.until == Until::Nothing && o.levels <= 0) return false;
-        if (o.seconds >= 0 && ff::Time::unscaledTime() >= o.seconds - 1e-9) return false;
-        if (o.until == Until::Outcome && outcomeAt >= 0 && ff::Time::unscaledTime() >= outcomeAt + 1.0 - 1e-9) return false;
-        if (o.until == Until::Home && homeAt >= 0 && ff::Time::unscaledTime() >= homeAt + 1.0 - 1e-9) return false;
         return true;
-    });
-    if (!o.screenshotFile.empty() && !screenshotTaken) {
-        if (!host.Screenshot(o.screenshotFile, error)) {
-            ff::Log::Error(error);
-            exitStatus = 4;
+    };
+    // After the last frame: the quit, the report. Its own function, as a browser runs it from the page's
+    // loop once the frames have ended.
+    const std::function<int()> finish = [&]() -> int {
+        if (!o.screenshotFile.empty() && !screenshotTaken) {
+            if (!host.Screenshot(o.screenshotFile, error)) {
+                ff::Log::Error(error);
+                exitStatus = 4;
+            }
         }
-    }
 
-    report.scene = ff::SceneManager::ActiveBuildIndex();
-    report.gameSeconds = ff::Time::unscaledTime();
-    report.frameWallMs = frameTimes.Summarise();
-    report.crowdSeconds = crowdClock.Seconds();
-    report.agentsFired = RunStats::agentsFired;
-    report.peakAgents = RunStats::peakAgents;
-    report.fortsFallen = RunStats::fortsFallen;
-    report.castlePartsCaptured = RunStats::castlePartsCaptured;
-    report.shop = RunStats::purchases;
-    report.multipliers = RunStats::multipliers;
-    report.cannonShots = RunStats::cannonShots;
-    report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners};
-    report.sounds = AudioManager::PlayCounts();
-    if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
-        for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
-    }
-    runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
-    report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
-    report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
-    report.prefs = ff::ListPreferences(runtime.prefs());
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (recorder) {
-        input.SetRecorder(nullptr);
-        ff::GlobalInput().SetRecorder(nullptr);
-        std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
-        std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
-                                             "seed " + std::to_string(o.seed),
-                                             o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
-                                             "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
-        if (!out || !(out << text) || !out.flush()) {
-            ff::Log::Error("--record: cannot write " + o.recordFile);
+        report.scene = ff::SceneManager::ActiveBuildIndex();
+        report.gameSeconds = ff::Time::unscaledTime();
+        report.pausedSeconds = ff::Time::S().pausedTime;
+        report.droppedSeconds = clock.droppedSeconds();
+        report.frameWallMs = frameTimes.Summarise();
+        report.crowdSeconds = crowdClock.Seconds();
+        report.agentsFired = RunStats::agentsFired;
+        report.peakAgents = RunStats::peakAgents;
+        report.fortsFallen = RunStats::fortsFallen;
+        report.castlePartsCaptured = RunStats::castlePartsCaptured;
+        report.shop = RunStats::purchases;
+        report.multipliers = RunStats::multipliers;
+        report.cannonShots = RunStats::cannonShots;
+        report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners,
+                          AdvertStats::shownAt};
+        report.sounds = AudioManager::PlayCounts();
+        if (const ff::RecordingHaptics* rec = ff::HapticsRecord()) {
+            for (auto& [name, count] : rec->Counts()) report.haptics[name] = count;
+        }
+        runtime.Quit();  // quit-time behaviour runs here, as when a player closes the game
+        report.totalCoins = runtime.prefs().GetFloat(SaveKeys::TotalCoin, 0.0f);
+        report.totalDiamonds = runtime.prefs().GetInt(SaveKeys::TotalDiamond, 0);
+        report.prefs = ff::ListPreferences(runtime.prefs());
+        report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (recorder) {
+            input.SetRecorder(nullptr);
+            ff::GlobalInput().SetRecorder(nullptr);
+            std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
+            std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
+                                                 "seed " + std::to_string(o.seed),
+                                                 o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
+                                                 "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
+            if (!out || !(out << text) || !out.flush()) {
+                ff::Log::Error("--record: cannot write " + o.recordFile);
+                exitStatus = 5;
+            }
+        }
+        if (layout && !layout->Write(o.layoutReportFile, error)) {
+            ff::Log::Error(error);
             exitStatus = 5;
         }
-    }
-    if (layout && !layout->Write(o.layoutReportFile, error)) {
-        ff::Log::Error(error);
-        exitStatus = 5;
-    }
-    if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
-        ff::Log::Error(error);
-        return 5;
-    }
-    return exitStatus;
+        if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
+            ff::Log::Error(error);
+            return 5;
+        }
+        return exitStatus;
+    };
+    return host.RunFrames(frame, finish);
 }
 
 int CheckScenes(const Options& o) {

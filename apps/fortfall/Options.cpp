@@ -51,7 +51,8 @@ Running:
                         or the home scene when the manifest has none)
   --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)
   --seed N              seed of the run's random numbers (default 1)
-  --fps N               frames per second of game time (default 60)
+  --fps N               frames per second (default 60); the game steps 60 times a second of game time
+                        whatever the rate, and a frame holds at most 0.1 s of it
   --seconds S           stop after S seconds of game time
   --until outcome       stop 1 s of game time after the win or fail panel has shown
   --until home          stop 1 s of game time after the home scene has loaded following a battle
@@ -83,6 +84,8 @@ Tools:
                         problems and the rectangles of the frames that showed them as JSON
   --layout-frames N,... with --layout-report: also write the rectangles of these frames
   --verbose             echo the debug log to standard error
+  --dev                 the development aids: a DEV button on the home screen opens the test menu (not
+                        in the package or the browser build)
   --help                print this text
 )";
 }
@@ -110,6 +113,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--autoplay-shop") o.autoplayShop = true;
         else if (a == "--autoplay-fill") o.autoplayFill = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--dev") {
+#ifdef FORTFALL_DEV_TOOLS
+            o.dev = true;
+#else
+            error = "--dev: this build has no development aids (they are in builds for development only)";
+            return std::nullopt;
+#endif
+        }
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--scene") {
             auto v = need(i, a);

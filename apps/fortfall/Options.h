@@ -19,6 +19,7 @@ enum class Until {
 
 struct Options {
     bool headless = false;
+    bool dev = false;  // the development aids: the home screen's way to the test menu
     bool help = false;
     bool checkScenes = false;
     int scene = 0;

@@ -57,7 +57,10 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     nlohmann::json j;
     j["scene"] = r.scene;
     j["frames"] = r.frames;
+    j["steps"] = r.steps;
     j["gameSeconds"] = r.gameSeconds;
+    j["pausedSeconds"] = r.pausedSeconds;
+    j["droppedSeconds"] = r.droppedSeconds;
     j["wallSeconds"] = r.wallSeconds;
     j["crowdSeconds"] = r.crowdSeconds;
     const FrameTimes::Summary& f = r.frameWallMs;
@@ -88,8 +91,8 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     j["cannonShots"] = r.cannonShots;
     j["sounds"] = r.sounds;
     j["haptics"] = r.haptics;
-    j["adverts"] = {{"shown", r.adverts.shown}, {"failed", r.adverts.failed}, {"rewarded", r.adverts.rewarded},
-                    {"banners", r.adverts.banners}};
+    j["adverts"] = {{"shown", r.adverts.shown},       {"failed", r.adverts.failed}, {"rewarded", r.adverts.rewarded},
+                    {"banners", r.adverts.banners}, {"shownAt", r.adverts.shownAt}};
     j["log"] = r.log;
     nlohmann::json prefs = nlohmann::json::object();
     for (const auto& e : r.prefs) {

@@ -48,7 +48,10 @@ private:
 struct RunReport {
     int scene = -1;
     long long frames = 0;
+    long long steps = 0;        // simulation steps (StepClock): frames times steps per frame
     double gameSeconds = 0;
+    double pausedSeconds = 0;   // of gameSeconds, under a full-screen advert (the game stood still)
+    double droppedSeconds = 0;  // real time left out by frames slower than the clock takes whole
     double wallSeconds = 0;
     double crowdSeconds = 0;  // wall time inside the path agents' crowd update
     FrameTimes::Summary frameWallMs;
@@ -72,6 +75,7 @@ struct RunReport {
         int failed = 0;    // loads and shows that failed
         int rewarded = 0;  // rewards paid
         int banners = 0;   // banner adverts loaded
+        std::vector<double> shownAt;  // game seconds at each full-screen advert shown
     } adverts;
     std::vector<std::string> log;
     std::vector<ff::PrefEntry> prefs;

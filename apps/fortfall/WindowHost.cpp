@@ -103,7 +103,7 @@ public:
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - _last).count();
         _last = now;
-        return std::clamp(dt, 0.0, 0.1);
+        return std::max(dt, 0.0);  // the step clock takes what a frame may hold
     }
 
     void Present() override {

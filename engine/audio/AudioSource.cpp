@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "engine/audio/GameClips.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/core/ComponentRegistry.h"
@@ -15,7 +17,7 @@ void AudioSource::Play() {
     AudioSystem& audio = AudioSystem::Get();
     if (_voice.Valid()) audio.backend().Stop(_voice);
     ClipHandle h = audio.Clip(clip);
-    _voice = h.Valid() ? audio.backend().Play(h, mute ? 0.0f : volume, loop, priority) : VoiceHandle{};
+    _voice = h.Valid() ? audio.backend().Play(h, heardVolume(), loop, priority) : VoiceHandle{};
 }
 
 void AudioSource::Stop() {
@@ -35,8 +37,10 @@ void AudioSource::SetVolume(float v) {
     ApplyVolume();
 }
 
+float AudioSource::heardVolume() const { return mute ? 0.0f : volume * AudioSystem::Get().duck(); }
+
 void AudioSource::ApplyVolume() {
-    if (_voice.Valid()) AudioSystem::Get().backend().SetVolume(_voice, mute ? 0.0f : volume);
+    if (_voice.Valid()) AudioSystem::Get().backend().SetVolume(_voice, heardVolume());
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -81,6 +85,14 @@ float AudioSystem::ClipLength(const std::string& name) {
 }
 
 void AudioSystem::Step(float) {
+    const float target = Engine::Get().paused() ? kPausedGain : 1.0f;
+    if (_duck != target) {
+        const float change = Time::unscaledDeltaTime() / kDuckSeconds * (1.0f - kPausedGain);
+        _duck = target < _duck ? std::max(target, _duck - change) : std::min(target, _duck + change);
+        if (Scene* scene = Engine::Get().activeScene()) {
+            for (AudioSource* source : scene->FindObjectsOfType<AudioSource>()) source->ApplyVolume();
+        }
+    }
     if (_backend) _backend->Update(Time::unscaledDeltaTime());
 }
 

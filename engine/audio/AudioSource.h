@@ -1,5 +1,7 @@
 // Sound sources as scene components, and the audio system that owns the backend and the synthesised
-// clips. A muted source keeps playing silently, so unmuting brings a looping tune back mid-way.
+// clips. A muted source keeps playing silently, so unmuting brings a looping tune back mid-way. While the
+// game stands still under a full-screen advert (Engine::HoldPause) every source steps back to a third of
+// its volume, over a quarter of a second, and comes back the same way.
 #pragma once
 
 #include <filesystem>
@@ -39,12 +41,16 @@ public:
     bool isPlaying() const;
     void SetMute(bool muted);
     void SetVolume(float v);
+    // The volume given to the backend: the source's, muted or ducked.
+    float heardVolume() const;
+    VoiceHandle voice() const { return _voice; }
 
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    friend class AudioSystem;
     void ApplyVolume();
     VoiceHandle _voice;
 };
@@ -61,7 +67,13 @@ public:
     ClipHandle Clip(const std::string& name);
     float ClipLength(const std::string& name);
     void Step(float dt) override;
+    void OnShutdown() override { _duck = 1.0f; }
     void Close();
+
+    // The gain every source is heard at: 1, or lower while the game is paused.
+    float duck() const { return _duck; }
+    static constexpr float kPausedGain = 0.3f;
+    static constexpr float kDuckSeconds = 0.25f;
 
 private:
     AudioSystem() = default;
@@ -69,6 +81,7 @@ private:
     std::map<std::string, ClipHandle, std::less<>> _clips;
     std::map<std::string, float, std::less<>> _lengths;
     std::map<std::string, bool, std::less<>> _reportedMissing;
+    float _duck = 1.0f;
 };
 
 void RegisterAudioComponents();

@@ -26,7 +26,7 @@ constexpr int kRate = 22050;
 constexpr float kEffectPeakDb = -3.0f;
 // The tune runs under everything for minutes; it stays well below the effects.
 constexpr float kTunePeakDb = -10.0f;
-constexpr std::array<std::string_view, 19> kNames = {"Background",
+constexpr std::array<std::string_view, 20> kNames = {"Background",
                                                      "Click",
                                                      "PlayButton",
                                                      "CannonFire",
@@ -44,7 +44,8 @@ constexpr std::array<std::string_view, 19> kNames = {"Background",
                                                      "Arrow",
                                                      "Diamond",
                                                      "FightBurst",
-                                                     "CoinCollect"};
+                                                     "CoinCollect",
+                                                     "Warning"};
 
 // Repeatable scatter for showers and debris, so every start builds the same clips.
 class Scatter {
@@ -297,6 +298,22 @@ Score Lose() {
     return FinishEffect(std::move(bus));
 }
 
+// An enemy is close to the cannon: a high-low blip played twice, bright and square, so it cuts through a
+// battle's shots and fights and sounds like nothing the game rewards with.
+Score Warning() {
+    Score bus("Warning", kRate, 0.56);
+    const auto blip = Envelope::Adsr(0.003f, 0.03f, 0.8f, 0.03f);
+    for (int i = 0; i < 2; ++i) {
+        const double at = 0.28 * i;
+        for (auto [offset, note] : {std::pair{0.0, 88.0f}, std::pair{0.13, 81.0f}}) {
+            const Pitch pitch = Pitch::Steady(NoteHz(note));
+            bus.Add(Note(at + offset, 0.12, Wave::Square, pitch, blip, 0.35f, Filter::LowPass(5000), 0.5f));
+            bus.Add(Note(at + offset, 0.12, Wave::Triangle, pitch, blip, 0.45f));
+        }
+    }
+    return FinishEffect(std::move(bus));
+}
+
 Score Attack() {
     Score bus("Attack", kRate, 0.35);
     bus.Add(Note(0.0, 0.35, Wave::Sine, Pitch::Sweep(170, 55), Envelope::Decay(0.002f, 0.07f), 1.0f));
@@ -514,6 +531,7 @@ std::vector<Score> GameClipScores() {
     scores.push_back(Diamond());
     scores.push_back(FightBurst());
     scores.push_back(CoinCollect());
+    scores.push_back(Warning());
     return scores;
 }
 

@@ -44,44 +44,77 @@ void Engine::Tick(double unscaledDelta) {
     TimeState& t = Time::S();
     if (unscaledDelta < 0.0) unscaledDelta = 0.0;
     float dt = static_cast<float>(std::min<double>(unscaledDelta, t.maximumDeltaTime));
+    const bool still = paused();
     t.unscaledDeltaTime = dt;
-    t.deltaTime = dt * t.timeScale;
+    t.deltaTime = still ? 0.0f : dt * t.timeScale;
     t.time += t.deltaTime;
     t.unscaledTime += dt;
+    if (still) t.pausedTime += dt;
     ++t.frameCount;
-    _routines.SetClock(t.time, t.unscaledTime, t.frameCount);
+    _routines.SetClock(t.time, t.unscaledTime - t.pausedTime, t.frameCount);
 
+    // Paused, the phases that move the game stand still; what runs is the screens above the scene, the
+    // services, the end of the frame and sound.
     BeginPhase();
-    RunFixedSteps();
+    if (!still) RunFixedSteps();
     EndPhase(FramePhase::Contacts);
-    RunStarts();
+    RunStarts(still);
     RunPhase(FramePhase::Starts, t.deltaTime);
     EndPhase(FramePhase::Starts);
-    RunUpdates();
+    RunUpdates(still);
     RunPhase(FramePhase::Updates, t.deltaTime);
     EndPhase(FramePhase::Updates);
-    RunPhase(FramePhase::PathAgents, t.deltaTime);
-    EndPhase(FramePhase::PathAgents);
-    RunPhase(FramePhase::Animators, t.deltaTime);
-    EndPhase(FramePhase::Animators);
-    _routines.Tick();
-    RunPhase(FramePhase::Routines, t.deltaTime);
-    EndPhase(FramePhase::Routines);
-    RunPhase(FramePhase::Tweens, t.deltaTime);
-    EndPhase(FramePhase::Tweens);
+    if (!still) {
+        RunPhase(FramePhase::PathAgents, t.deltaTime);
+        EndPhase(FramePhase::PathAgents);
+        RunPhase(FramePhase::Animators, t.deltaTime);
+        EndPhase(FramePhase::Animators);
+        _routines.Tick();
+        RunPhase(FramePhase::Routines, t.deltaTime);
+        EndPhase(FramePhase::Routines);
+        RunPhase(FramePhase::Tweens, t.deltaTime);
+        EndPhase(FramePhase::Tweens);
+    }
     RunPhase(FramePhase::Callbacks, t.deltaTime);
     EndPhase(FramePhase::Callbacks);
-    RunDelayed();
-    RunPhase(FramePhase::DelayedCalls, t.deltaTime);
-    EndPhase(FramePhase::DelayedCalls);
+    if (!still) {
+        RunDelayed();
+        RunPhase(FramePhase::DelayedCalls, t.deltaTime);
+        EndPhase(FramePhase::DelayedCalls);
+    }
     RunEndOfFrame();
     RunPhase(FramePhase::Destroys, t.deltaTime);
     EndPhase(FramePhase::Destroys);
     RunPhase(FramePhase::Audio, t.deltaTime);
     EndPhase(FramePhase::Audio);
-    RunPhase(FramePhase::Camera, t.deltaTime);
-    EndPhase(FramePhase::Camera);
+    if (!still) {
+        RunPhase(FramePhase::Camera, t.deltaTime);
+        EndPhase(FramePhase::Camera);
+    }
     if (_timing) ++_phaseTimes.frames;
+}
+
+// ---- pause ----------------------------------------------------------------------------------------
+
+void Engine::HoldPause(const Object& holder) {
+    Handle h = holder.GetHandle();
+    if (std::find(_pauseHolders.begin(), _pauseHolders.end(), h) == _pauseHolders.end()) _pauseHolders.push_back(h);
+}
+
+void Engine::ReleasePause(const Object& holder) {
+    Handle h = holder.GetHandle();
+    _pauseHolders.erase(std::remove(_pauseHolders.begin(), _pauseHolders.end(), h), _pauseHolders.end());
+}
+
+bool Engine::paused() const {
+    for (Handle h : _pauseHolders) {
+        if (Object::Resolve(h)) return true;
+    }
+    return false;
+}
+
+bool Engine::RunsWhilePaused(const Component& c) const {
+    return _persistent && c.gameObject().scene() == _persistent.get();
 }
 
 void Engine::RunFixedSteps() {
@@ -97,20 +130,32 @@ void Engine::RunFixedSteps() {
     if (steps == 8) t.fixedAccumulator = 0.0;
 }
 
-void Engine::RunStarts() {
-    // Components queued while starts run (Start instantiating objects) start next frame.
+void Engine::RunStarts(bool paused) {
+    // Components queued while starts run (Start instantiating objects) start next frame. Paused, those
+    // of the active scene keep their place in the queue.
     std::vector<Handle> queue;
     queue.swap(_startQueue);
+    std::vector<Handle> waiting;
     for (Handle h : queue) {
-        if (auto* c = static_cast<Component*>(Object::Resolve(h))) Lifecycle::RunStart(*c);
+        auto* c = static_cast<Component*>(Object::Resolve(h));
+        if (!c) continue;
+        if (paused && !RunsWhilePaused(*c)) {
+            waiting.push_back(h);
+            continue;
+        }
+        Lifecycle::RunStart(*c);
+    }
+    if (!waiting.empty()) {
+        waiting.insert(waiting.end(), _startQueue.begin(), _startQueue.end());
+        _startQueue.swap(waiting);
     }
 }
 
-void Engine::RunUpdates() {
+void Engine::RunUpdates(bool paused) {
     size_t count = _updateList.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _updateList[i];
-        if (c && c->_life.started() && c->isActiveAndEnabled()) c->Update();
+        if (c && c->_life.started() && c->isActiveAndEnabled() && (!paused || RunsWhilePaused(*c))) c->Update();
     }
     CompactSlots(_updateList, _updateHoles, &Component::_updateSlot);
 }
@@ -403,6 +448,7 @@ void Engine::Shutdown() {
         s->DestroyAll();
     }
     _routines.Clear();
+    _pauseHolders.clear();
     _updateList.clear();
     _updateHoles = 0;
     _startQueue.clear();

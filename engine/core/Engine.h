@@ -50,6 +50,8 @@ using SceneLoaderFn = std::function<std::unique_ptr<Scene>(const SceneEntry&, in
 struct AppSettings {
     int targetFrameRate = -1;
     bool neverSleep = false;
+    // The run was started with the development aids (--dev): the way to the test menu shows.
+    bool developmentAids = false;
 };
 
 class Engine {
@@ -85,6 +87,17 @@ public:
     void CancelInvokes(const Component& target);
 
     RoutineScheduler& routines() { return _routines; }
+
+    // The pause of the game under a screen that takes the player's whole attention (a full-screen
+    // advert). While anything holds it no game time passes: the scaled clock stands still, and no fixed
+    // step or contact, no Start or Update of a component of the active scene, no path agent, animator,
+    // routine, tween, delayed call or delayed destroy and no camera moves. What is kept across scene loads
+    // (the screens above every scene) still starts and updates, canvases are laid out, service callbacks
+    // arrive, end-of-frame destroys and scene loads happen, sound plays and the platform draws. A hold or
+    // release takes effect from the next frame; a holder that is destroyed holds no longer.
+    void HoldPause(const Object& holder);
+    void ReleasePause(const Object& holder);
+    bool paused() const;
 
     // Puts a system into a phase; systems of one phase run in the order they were installed. Installing
     // the same system again does nothing (false). Done once, at start-up (InstallEngineSystems); a system
@@ -123,8 +136,9 @@ private:
     void EndPhase(FramePhase phase);
     static double Now();
     void RunFixedSteps();
-    void RunStarts();
-    void RunUpdates();
+    void RunStarts(bool paused);
+    void RunUpdates(bool paused);
+    bool RunsWhilePaused(const Component& c) const;
     void RunDelayed();
     void RunEndOfFrame();
     void DestroyNow(GameObject* object);
@@ -155,6 +169,7 @@ private:
     std::vector<DelayedCall> _delayedCalls;
 
     RoutineScheduler _routines;
+    std::vector<Handle> _pauseHolders;
     std::array<std::vector<EngineSystem*>, kFramePhaseCount> _phases;
     bool _timing = false;
     double _phaseStart = 0.0;

@@ -1,4 +1,6 @@
-// Frame time as gameplay reads it. Scaled values follow timeScale; unscaled ones do not.
+// Frame time as gameplay reads it. Scaled values follow timeScale; unscaled ones do not. A frame is one
+// step of the simulation (see StepClock). While the game is paused (Engine::HoldPause) deltaTime is 0 and
+// the scaled clock stands still; unscaled time goes on, as it does for sound and the platform's services.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@ struct TimeState {
     float unscaledDeltaTime = 0.0f;
     double time = 0.0;
     double unscaledTime = 0.0;
+    double pausedTime = 0.0;  // unscaled time spent paused (Engine::HoldPause), included in unscaledTime
     double levelLoadTime = 0.0;
     float timeScale = 1.0f;
     float fixedDeltaTime = 0.02f;
@@ -24,6 +27,8 @@ public:
     static float unscaledDeltaTime() { return S().unscaledDeltaTime; }
     static double time() { return S().time; }
     static double unscaledTime() { return S().unscaledTime; }
+    // Unscaled time the game has run, pauses left out: what realtime waits count.
+    static double playingTime() { return S().unscaledTime - S().pausedTime; }
     static float timeSinceLevelLoad() { return static_cast<float>(S().time - S().levelLoadTime); }
     static float timeScale() { return S().timeScale; }
     static void SetTimeScale(float scale) { S().timeScale = scale < 0.0f ? 0.0f : scale; }

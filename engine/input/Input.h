@@ -64,6 +64,7 @@ public:
     float Axis(std::string_view name) const;
 
     bool KeyDown(Key key) const { return _keysDown.count(key) != 0; }
+    const std::set<Key>& KeysDown() const { return _keysDown; }
 
     int WindowWidth() const { return _windowWidth; }
     // Every event taken from now on is also noted there (null: none). Not owned.

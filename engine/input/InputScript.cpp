@@ -78,7 +78,8 @@ std::string ParseEvent(const std::vector<std::string_view>& tokens, InputScript:
         event.kind = InputScript::Kind::Frame;
         if (arguments != 1) return "expected 'frame <seconds>' with one frame length";
         auto seconds = Number(tokens[2]);
-        if (!seconds || *seconds <= 0.0 || *seconds > 1.0) return "expected a frame length from 0 to 1 s, got " + Quoted(tokens[2]);
+        if (!seconds || *seconds <= 0.0 || *seconds > InputScript::kLongestFrame)
+            return "expected a frame length from 0 to 1 s, got " + Quoted(tokens[2]);
         event.seconds = *seconds;
         return {};
     }

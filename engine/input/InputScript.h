@@ -25,6 +25,8 @@ namespace ff {
 class InputScript {
 public:
     enum class Kind { Down, Move, Up, KeyPress, Frame };
+    // The longest frame a script may hold, in seconds.
+    static constexpr double kLongestFrame = 1.0;
 
     struct Event {
         double time = 0.0;

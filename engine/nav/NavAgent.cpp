@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefetch.h"
+#include "engine/nav/NavWorldDetail.h"
 
 namespace ff {
 namespace {
@@ -109,6 +110,8 @@ void NavSystem::Register(NavAgent& a) {
     if (a.isStopped) world().SetStopped(a._id, true);
     if (a._hasDestination) world().SetDestination(a._id, a._destination);
     a._slot = static_cast<int32_t>(_agents.size());
+    nav_detail::ReserveOneMore(_agents);
+    nav_detail::ReserveOneMore(_ids);
     _agents.push_back({&a, &a.transform(), a.transform().version(), a.faceMovement});
     _ids.push_back(a._id);
 }
@@ -210,6 +213,7 @@ void NavSystem::Step(float dt) {
         s.faceMovement = a->faceMovement;
     }
     w.Update(dt);
+    if (_motion.capacity() < _ids.size()) _motion.reserve(_ids.capacity());
     _motion.resize(_ids.size());
     w.ReadMotion(_ids, _motion);
     for (size_t i = 0; i < count; ++i) {

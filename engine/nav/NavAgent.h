@@ -55,6 +55,9 @@ public:
 class NavAgent : public Component {
     FF_COMPONENT(NavAgent)
 public:
+    // As NavAgentParams reads them: [Limit: >= 0] [Units: m/s], [Limit: > 0] [Units: m] for the radius and
+    // the height, [Limit: >= 0] [Units: m/s^2]; a value outside its limit is replaced by the default with
+    // one error line.
     float speed = 3.5f;
     float radius = 0.25f;
     float height = 1.0f;

@@ -1,4 +1,4 @@
-// The check of navigation settings both mesh builders (native and the browser page's) make first.
+// The check of navigation settings the mesh build and every navigation world make first.
 #include <cmath>
 #include <string>
 
@@ -22,6 +22,11 @@ std::string CheckNavSettings(const NavSettings& s) {
     // The crowd's neighbour grid stores agent numbers in 16 bits.
     if (s.crowdCapacity < 1 || s.crowdCapacity > 65535) return "crowd capacity must be between 1 and 65535";
     if (s.crowdInitialCapacity < 1) return "initial crowd capacity must be at least 1";
+    if (s.crowdDoublesUpTo < 1) return "the crowd's doubling limit must be at least 1";
+    if (s.corridorPolygons < NavSettingLimits::kMinCorridorPolygons ||
+        s.corridorPolygons > NavSettingLimits::kMaxCorridorPolygons)
+        return "corridor length must be between " + std::to_string(NavSettingLimits::kMinCorridorPolygons) +
+               " and " + std::to_string(NavSettingLimits::kMaxCorridorPolygons) + " polygons";
     if (!positive(s.maxAgentRadius)) return "max agent radius must be a positive number";
     if (!Finite(s.snapHalfExtents) || s.snapHalfExtents.x <= 0 || s.snapHalfExtents.y <= 0 ||
         s.snapHalfExtents.z <= 0)

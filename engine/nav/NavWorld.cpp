@@ -21,6 +21,8 @@ namespace ff {
 
 static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
               "the navigation world is built for Detour with 32-bit polygon refs");
+static_assert(NavSettingLimits::kMinCorridorPolygons == DT_CROWD_MIN_PATH_RESULT,
+              "the corridor's floor is Detour's");
 
 namespace {
 
@@ -93,7 +95,7 @@ bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> o
     // The crowd keeps the room it has grown to, and starts with room for the agents already waiting.
     const int bound = _settings.crowdCapacity;
     int capacity = std::max(_crowdCapacity, std::min(_settings.crowdInitialCapacity, bound));
-    while (capacity < _liveAgents && capacity < bound) capacity = std::min(bound, capacity * 2);
+    while (capacity < _liveAgents && capacity < bound) capacity = GrownCapacity(capacity);
     _mesh = std::move(found.mesh);
     _meshFromCache = found.fromCache;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd = MakeCrowd(capacity);
@@ -118,7 +120,8 @@ bool NavWorld::Build(std::span<const NavBox> surfaces, std::span<const NavBox> o
 
 std::unique_ptr<dtCrowd, NavWorld::CrowdDeleter> NavWorld::MakeCrowd(int capacity) const {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(capacity, _settings.maxAgentRadius, _mesh.get())) return nullptr;
+    if (!crowd || !crowd->init(capacity, _settings.maxAgentRadius, _mesh.get(), _settings.corridorPolygons))
+        return nullptr;
 
     // Velocity-sampling quality by NavAvoidance (Low, Medium, High), kept in avoidance slots 0..2.
     struct Quality {
@@ -138,14 +141,20 @@ std::unique_ptr<dtCrowd, NavWorld::CrowdDeleter> NavWorld::MakeCrowd(int capacit
     return crowd;
 }
 
-// A full crowd is made again twice the size rather than turning an agent away. Each agent goes over whole:
-// crowd slots in the same order (so the same numbers, as the old crowd was full), its corridor, boundary,
-// neighbours, velocities, corners and move request; only a path search waiting in the old crowd's queue is
-// queued again. Walking on is then what it would have been in a crowd this size from the start.
+// A full crowd is made again larger (GrownCapacity) rather than turning an agent away. Each agent goes over
+// whole: crowd slots in the same order (so the same numbers, as the old crowd was full), its corridor,
+// boundary, neighbours, velocities, corners and move request; only a path search waiting in the old crowd's
+// queue is queued again. Walking on is then what it would have been in a crowd this size from the start.
+int NavWorld::GrownCapacity(int capacity) const {
+    const int step = capacity < _settings.crowdDoublesUpTo ? capacity : (capacity + 3) / 4;
+    const long long grown = static_cast<long long>(capacity) + std::max(1, step);
+    return static_cast<int>(std::min<long long>(_settings.crowdCapacity, grown));
+}
+
 bool NavWorld::GrowCrowd() {
     const int bound = _settings.crowdCapacity;
     if (!_crowd || _crowdCapacity >= bound) return false;
-    const int capacity = std::min(bound, std::max(1, _crowdCapacity) * 2);
+    const int capacity = GrownCapacity(std::max(1, _crowdCapacity));
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd = MakeCrowd(capacity);
     if (!crowd) {
         Log::Error("nav: out of memory for a crowd of " + std::to_string(capacity) + "; it stays at " +
@@ -242,10 +251,8 @@ void NavWorld::RemoveAgent(NavAgentId id) {
         _crowd->removeAgent(agent->crowdIndex);
         --_placedAgents;
     }
-    const std::uint32_t next = agent->generation + 1;
     *agent = Agent{};
-    agent->generation = next == 0 ? 1 : next;
-    _freeSlots.push_back(id.index);
+    _slots.Release(id.index);
     --_liveAgents;
 }
 

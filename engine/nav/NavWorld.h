@@ -49,10 +49,10 @@ public:
     // Whether the mesh now walked on came out of the mesh cache rather than a build of this world's own.
     bool MeshFromCache() const { return _meshFromCache; }
 
-    // Room in the crowd now. It starts at the settings' crowdInitialCapacity and doubles, up to
-    // crowdCapacity, when an agent is placed in a full crowd: the agents already walking move over with
-    // their paths, velocities and neighbourhoods, so growing changes nothing in how they walk. It is kept
-    // across rebuilds. 0 before the first successful build.
+    // Room in the crowd now. It starts at the settings' crowdInitialCapacity and grows (doubling, then by
+    // a quarter past crowdDoublesUpTo), up to crowdCapacity, when an agent is placed in a full crowd: the
+    // agents already walking move over with their paths, velocities and neighbourhoods, so growing changes
+    // nothing in how they walk. It is kept across rebuilds. 0 before the first successful build.
     int CrowdCapacity() const { return _crowdCapacity; }
 
     // The agent is snapped to the mesh within the settings' snap box. When it cannot be (nothing near, the
@@ -113,8 +113,8 @@ public:
     const dtNavMeshQuery* Query() const { return _query.get(); }
 
 private:
+    // One per slot of _slots, which owns the ids' generations; `alive` while the slot has an agent.
     struct Agent {
-        std::uint32_t generation = 1;
         bool alive = false;
         int crowdIndex = -1;  // -1 while off the mesh
         NavAgentParams params;
@@ -149,6 +149,8 @@ private:
     // of memory.
     std::unique_ptr<dtCrowd, CrowdDeleter> MakeCrowd(int capacity) const;
     bool GrowCrowd();
+    // The room a full crowd of `capacity` grows to (NavSettings::crowdDoublesUpTo).
+    int GrownCapacity(int capacity) const;
     bool Place(std::uint32_t index);
     void TakeOffMesh(Agent& agent);
     void PlanPath(std::uint32_t index);
@@ -167,8 +169,8 @@ private:
     int _crowdCapacity = 0;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
+    IdSlots _slots;
     std::vector<Agent> _agents;
-    std::vector<std::uint32_t> _freeSlots;
     int _liveAgents = 0;
     int _placedAgents = 0;
 };

@@ -1,5 +1,5 @@
-// What the navigation world does with its table of agents, the same over either crowd (the native
-// DetourCrowd and the browser page's): ids, lookups, the log lines of misuse, destinations, speeds.
+// The navigation world's table of agents: ids (their generations are the engine's shared slot table's),
+// lookups, the log lines of misuse, parameters, destinations and speeds. The crowd's side is NavWorld.cpp.
 #include <cmath>
 #include <string>
 
@@ -46,18 +46,13 @@ NavAgentId NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) 
     std::string problems;
     const NavAgentParams usable = Sanitized(params, problems);
 
-    std::uint32_t index;
-    if (!_freeSlots.empty()) {
-        index = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(_agents.size());
+    const std::uint32_t index = _slots.Acquire();
+    if (index == _agents.size()) {
+        nav_detail::ReserveOneMore(_agents);
         _agents.emplace_back();
     }
     Agent& agent = _agents[index];
-    const std::uint32_t generation = agent.generation;
     agent = Agent{};
-    agent.generation = generation;
     agent.alive = true;
     agent.params = usable;
     agent.position = position;
@@ -66,12 +61,11 @@ NavAgentId NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) 
         Log::Error(AgentName(index) + ": unusable " + problems + " replaced by the default");
 
     Place(index);
-    return NavAgentId{index, agent.generation};
+    return NavAgentId{index, _slots.Generation(index)};
 }
 
 bool NavWorld::Contains(NavAgentId id) const {
-    return !id.IsNull() && id.index < _agents.size() && _agents[id.index].alive &&
-           _agents[id.index].generation == id.generation;
+    return _slots.Names(id) && _agents[id.index].alive;
 }
 
 bool NavWorld::IsOnMesh(NavAgentId id) const {

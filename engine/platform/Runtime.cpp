@@ -5,6 +5,7 @@
 #include "engine/audio/ClipCache.h"
 #include "engine/core/ActiveSwitch.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DevOnly.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -33,6 +34,7 @@ void RegisterEngineComponents() {
     auto& r = ComponentRegistry::Get();
     r.Register<StartEvent>();
     r.Register<ActiveSwitch>();
+    r.Register<DevOnly>();
     r.Register<Paintable>();
     RegisterPhysicsComponents();
     RegisterNavComponents();

@@ -67,6 +67,9 @@ void ReadRoles(LayoutBox& box) {
                 case UiLayoutRole::Picture:
                     if (!box.picture) box.picture = &t->gameObject();
                     break;
+                case UiLayoutRole::Veil:
+                    box.veil = true;
+                    break;
                 case UiLayoutRole::Flight:
                     if (!box.flight) {
                         box.flight = true;
@@ -101,7 +104,7 @@ bool Meant(const LayoutBox& a, const LayoutBox& b) {
     if (b.groundScope && IsAncestorOrSelf(b.groundScope, a.object)) return true;
     auto meets = [](const LayoutBox& flight, const LayoutBox& other) {
         return flight.flight && (other.flight || other.IsLabel() || Contains(other.rect, flight.origin) ||
-                                 Contains(other.rect, flight.destination));
+                                 Contains(other.rect, flight.destination) || IsAncestorOrSelf(flight.leaves, other.object));
     };
     return meets(a, b) || meets(b, a);
 }
@@ -226,13 +229,22 @@ void CollectLayout(FontAtlas* font, std::vector<LayoutBox>& out, std::vector<Hid
         ReadRoles(box);
         out.push_back(std::move(box));
     }
+    // A flight leaves the widget it starts on with all its parts (a bar of blocks it bursts from): the
+    // outermost graphic drawn at its start, below the canvas itself.
+    for (LayoutBox& box : out) {
+        if (!box.flight) continue;
+        for (const LayoutBox& other : out) {
+            if (other.flight || other.IsLabel() || other.cover || !Contains(other.rect, box.origin)) continue;
+            if (!box.leaves || IsAncestorOrSelf(other.object, box.leaves)) box.leaves = other.object;
+        }
+    }
 }
 
 std::vector<LayoutProblem> CheckLayout(const std::vector<LayoutBox>& boxes, ScreenBox screen, ScreenBox safe) {
     std::vector<LayoutProblem> problems;
     for (size_t i = 0; i < boxes.size(); ++i) {
         const LayoutBox& box = boxes[i];
-        if (box.cover) continue;
+        if (box.cover || box.veil) continue;
         const ScreenBox& bound = box.IsLabel() ? ScreenBox{0, 0, screen.width, screen.height} : safe;
         if (Leaves(box.rect.x, box.rect.width, static_cast<float>(bound.x), static_cast<float>(bound.width)) ||
             Leaves(box.rect.y, box.rect.height, static_cast<float>(bound.y), static_cast<float>(bound.height))) {
@@ -241,10 +253,10 @@ std::vector<LayoutProblem> CheckLayout(const std::vector<LayoutBox>& boxes, Scre
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
         const LayoutBox& a = boxes[i];
-        if (a.cover) continue;
+        if (a.cover || a.veil) continue;
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const LayoutBox& b = boxes[j];
-            if (b.cover || a.layer != b.layer || !Overlap(a.rect, b.rect) || Meant(a, b)) continue;
+            if (b.cover || b.veil || a.layer != b.layer || !Overlap(a.rect, b.rect) || Meant(a, b)) continue;
             problems.push_back({LayoutProblem::Kind::Overlap, static_cast<int>(i), static_cast<int>(j), a.flight || b.flight});
         }
     }

@@ -39,7 +39,9 @@ struct LayoutBox {
     const GameObject* picture = nullptr;      // the nearest Picture above (or on) the object
     const GameObject* groundScope = nullptr;  // Ground: the object whose subtree may lie on it
     bool flight = false;
+    bool veil = false;
     Vec2 origin{0.0f};       // Flight: where it starts
+    const GameObject* leaves = nullptr;  // Flight: the widget it starts on, whose parts it may lie on
     Vec2 destination{0.0f};  // Flight: where it lands
     // The object's handle (index and generation), telling apart boxes of like-named objects over frames.
     uint64_t id = 0;

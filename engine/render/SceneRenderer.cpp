@@ -74,10 +74,13 @@ bool CoversScreen(const ScreenRect& r) {
            r.y + r.height >= static_cast<float>(Canvas::ScreenHeight()) - slack;
 }
 
-bool IsFlight(const GameObject& object) {
+// Flying icons and veils lie over the field without being the HUD.
+bool LabelsShowThrough(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         const auto* role = t->gameObject().GetComponent<LayoutRole>();
-        if (role && role->enabled() && role->role == UiLayoutRole::Flight) return true;
+        if (role && role->enabled() && (role->role == UiLayoutRole::Flight || role->role == UiLayoutRole::Veil)) {
+            return true;
+        }
     }
     return false;
 }
@@ -86,7 +89,7 @@ void ToCanvasItems(const std::vector<UiDrawItem>& items, std::vector<CanvasItem>
     out.clear();
     out.reserve(items.size());
     // World labels make way for the HUD, but not for what lies over a full-screen cover (a panel's
-    // dimmed backdrop already keeps the world under it) nor for icons flying over the field.
+    // dimmed backdrop already keeps the world under it), icons flying over the field or a veil.
     bool covered = false;
     for (const UiDrawItem& item : items) {
         PixelRect rect{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
@@ -103,7 +106,7 @@ void ToCanvasItems(const std::vector<UiDrawItem>& items, std::vector<CanvasItem>
             img.fillAmount = item.fillAmount;
             img.fillMethod = item.fillMethod == UiFillMethod::Radial ? FillMethod::Radial : FillMethod::Horizontal;
             img.rotation = item.rotation;
-            img.labelsGiveWay = seen && !cover && !covered && object && !IsFlight(*object);
+            img.labelsGiveWay = seen && !cover && !covered && object && !LabelsShowThrough(*object);
             out.emplace_back(img);
         } else {
             CanvasText text;
@@ -116,7 +119,7 @@ void ToCanvasItems(const std::vector<UiDrawItem>& items, std::vector<CanvasItem>
                                                                     : TextAlign::Centre;
             text.outlineColour = V4(item.outlineColor);
             text.outlineWidth = item.outlineWidth;
-            text.labelsGiveWay = seen && !covered && object && !IsFlight(*object);
+            text.labelsGiveWay = seen && !covered && object && !LabelsShowThrough(*object);
             out.emplace_back(text);
         }
         covered = covered || cover;

@@ -40,56 +40,60 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
     const FullScreenAdCard& s = panel->_card;
     const AdCreative& c = s.creative;
     const Vec2 mid(0.5f, 0.5f);
-    const Vec2 topLeft(0.0f, 1.0f);
     const Vec2 topRight(1.0f, 1.0f);
-    const Vec2 bottom(0.5f, 0.0f);
     const Color ink = InkOn(c.background);
 
-    Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, c.background, UiShape::Rectangle, 0, true);
-    Role(*Box(*root, "Glow", mid, {0, 330}, {900, 900}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
+    // The card over a dark veil: the game stands still behind it, dimmed; the way out sits on the veil.
+    const Color veilInk = Hex("#ffffff");
+    Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, Hex("#0b1020b0"), UiShape::Rectangle, 0, true);
+    auto onCard = [](float x, float y) { return Vec2(x, y - 60.0f); };
+    Role(*Box(*root, "Card", mid, onCard(0, 0), {920, 1400}, c.background, UiShape::RoundedRectangle, 56),
+         UiLayoutRole::Ground);
+    Role(*Box(*root, "Glow", mid, onCard(0, 280), {660, 660}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
               UiShape::Circle),
          UiLayoutRole::Ground);
-    adscreens::DrawPicture(*root, c, mid, {0, 330}, 1.0f);
-    GameObject* tag = Box(*root, "Tag", topLeft, {100, -90}, {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
-    Label(*tag, "TagText", topLeft, {100, -90}, {120, 64}, "AD", 40, InkOn(c.accent));
-    Label(*root, "Source", topLeft, {430, -90}, {460, 50}, (s.test ? "Test advert, " : "Advert, ") + s.source,
+    adscreens::DrawPicture(*root, c, mid, onCard(0, 280), 0.72f);
+    GameObject* tag = Box(*root, "Tag", mid, onCard(-370, 645), {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
+    Label(*tag, "TagText", mid, onCard(-370, 645), {120, 64}, "AD", 40, InkOn(c.accent));
+    Label(*root, "Source", mid, onCard(-60, 645), {460, 50}, (s.test ? "Test advert, " : "Advert, ") + s.source,
           30, ink, UiTextAlignment::Left);
-    Label(*root, "Title", mid, {0, -170}, {1040, 130}, c.title, 92, ink);
-    Label(*root, "Tagline", mid, {0, -280}, {1040, 80}, c.tagline, 44, ink);
-    Press(*Box(*root, "Action", mid, {0, -470}, {640, 150}, c.accent, UiShape::RoundedRectangle, 60, true),
-          *panel, "ClickCard", c.action, 60, InkOn(c.accent));
-    Label(*root, "Consent", bottom, {0, 70}, {1000, 50},
+    Label(*root, "Title", mid, onCard(0, -140), {900, 120}, c.title, 80, ink);
+    Label(*root, "Tagline", mid, onCard(0, -240), {900, 70}, c.tagline, 40, ink);
+    Press(*Box(*root, "Action", mid, onCard(0, -390), {600, 140}, c.accent, UiShape::RoundedRectangle, 60, true),
+          *panel, "ClickCard", c.action, 56, InkOn(c.accent));
+    Label(*root, "Consent", mid, onCard(0, -655), {880, 50},
           s.personalised ? "Personalised advert" : "This advert is not personalised", 30, ink);
 
     bool rewarded = s.kind == FullScreenAdCard::Kind::Rewarded;
     if (rewarded) {
-        GameObject* track = Box(*root, "ProgressBack", bottom, {0, 170}, {900, 30}, Hex("#00000055"),
+        GameObject* track = Box(*root, "ProgressBack", mid, onCard(0, -580), {800, 30}, Hex("#00000055"),
                                 UiShape::RoundedRectangle, 15);
         GameObject* fill =
-            Box(*track, "Progress", bottom, {0, 170}, {900, 30}, c.accent, UiShape::RoundedRectangle, 15);
+            Box(*track, "Progress", mid, onCard(0, -580), {800, 30}, c.accent, UiShape::RoundedRectangle, 15);
         panel->_progress = fill->GetComponent<Image>();
         panel->_progress->fillMethod = UiFillMethod::Horizontal;
         panel->_progress->fillAmount = 0.0f;
-        panel->_countdown = Label(*root, "Countdown", bottom, {0, 240}, {900, 70}, "", 44, ink);
+        panel->_countdown = Label(*root, "Countdown", mid, onCard(0, -515), {800, 60}, "", 40, ink);
         GameObject* skip = Box(*root, "Close", topRight, {-150, -90}, {230, 90}, Hex("#00000088"),
                                UiShape::RoundedRectangle, 45, true);
         Press(*skip, *panel, "Close", "SKIP", 44, Hex("#ffffff"));
         panel->_closeButton = skip;
         panel->_closeLabel = skip->transform().children().back()->gameObject().GetComponent<Text>();
     } else {
-        GameObject* timer = Box(*root, "Timer", topRight, {-100, -100}, {110, 110}, Hex("#00000088"), UiShape::Circle);
-        panel->_countdown =
-            Label(*timer, "TimerText", topRight, {-100, -100}, {110, 110}, "", 52, Hex("#ffffff"));
-        // Over the timer it takes the place of.
-        GameObject* close = Box(*timer, "Close", topRight, {-100, -100}, {110, 110}, Hex("#000000cc"),
+        // The way out is there from the start, counting down on itself; a tap before it can close is
+        // answered by the button and a line under it.
+        GameObject* close = Box(*root, "Close", topRight, {-100, -100}, {120, 120}, Hex("#00000088"),
                                 UiShape::Circle, 0, true);
-        Press(*close, *panel, "Close", "X", 56, Hex("#ffffff"));
-        close->SetActive(false);
+        Press(*close, *panel, "Close", "", 56, Hex("#ffffff"));
         panel->_closeButton = close;
+        panel->_closeLabel = Label(*close, "Label", topRight, {-100, -100}, {120, 120}, "", 56, Hex("#ffffff"));
+        panel->_hint = Label(*root, "CloseHint", topRight, {-345, -215}, {640, 56}, "", 34, veilInk,
+                             UiTextAlignment::Right);
     }
     panel->Refresh();
     adscreens::KeepAcrossScenes(*root);
     OpenPanel() = panel;
+    Engine::Get().HoldPause(*panel);
     return panel;
 }
 
@@ -113,12 +117,16 @@ void AdPanel::Update() {
         if (_closing) return;
     }
     Refresh();
+    Animate();
     if (due && _card.autoClose) Finish(true);
 }
 
+int AdPanel::SecondsLeft() const {
+    return static_cast<int>(std::ceil(std::max(0.0, _card.seconds - _elapsed) - 1e-6));
+}
+
 void AdPanel::Refresh() {
-    double left = std::max(0.0, _card.seconds - _elapsed);
-    int shown = static_cast<int>(std::ceil(left - 1e-6));
+    int shown = SecondsLeft();
     if (_card.kind == FullScreenAdCard::Kind::Rewarded) {
         if (_progress)
             _progress->SetFill(_card.seconds > 0 ? static_cast<float>(_elapsed / _card.seconds) : 1.0f);
@@ -126,13 +134,39 @@ void AdPanel::Refresh() {
         if (_closeLabel) _closeLabel->text = _watched ? "CLOSE" : "SKIP";
         return;
     }
-    bool open = CanClose();
-    if (_countdown) _countdown->text = open ? "" : std::to_string(shown);
-    if (_closeButton && _closeButton->activeSelf() != open) _closeButton->SetActive(open);
+    const bool open = CanClose();
+    if (_closeLabel) _closeLabel->text = open ? "X" : std::to_string(shown);
+    if (_closeButton) {
+        if (auto* image = _closeButton->GetComponent<Image>()) image->color = Hex(open ? "#000000dd" : "#00000088");
+    }
+    if (_hint) _hint->text = hint();
+}
+
+std::string AdPanel::hint() const {
+    constexpr double kHintSeconds = 1.5;
+    if (_earlyTapAt < 0.0 || CanClose() || _elapsed - _earlyTapAt > kHintSeconds) return {};
+    int left = std::max(1, SecondsLeft());
+    return "You can close this advert in " + std::to_string(left) + (left == 1 ? " second" : " seconds");
+}
+
+void AdPanel::Animate() {
+    // A short swell of the close button after an early tap, in the panel's own time: the game's tweens
+    // stand still under the advert.
+    constexpr double kPulseSeconds = 0.3;
+    if (!_closeButton || _card.kind == FullScreenAdCard::Kind::Rewarded) return;
+    const double since = _earlyTapAt < 0.0 ? kPulseSeconds : _elapsed - _earlyTapAt;
+    const float swell = since < kPulseSeconds ? 0.25f * static_cast<float>(std::sin(3.14159265 * since / kPulseSeconds)) : 0.0f;
+    _closeButton->transform().SetLocalScale(Vec3(1.0f + swell, 1.0f + swell, 1.0f));
 }
 
 void AdPanel::Close() {
-    if (_closing || !CanClose()) return;
+    if (_closing) return;
+    if (!CanClose()) {
+        ++_earlyTaps;
+        _earlyTapAt = _elapsed;
+        Refresh();
+        return;
+    }
     Finish(true);
 }
 
@@ -147,6 +181,7 @@ void AdPanel::Dismiss() {
 void AdPanel::Finish(bool notify) {
     if (_closing) return;
     _closing = true;
+    Engine::Get().ReleasePause(*this);
     Engine::Get().Destroy(&gameObject());
     if (notify && _hooks.closed) _hooks.closed(_watched);
 }

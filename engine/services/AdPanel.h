@@ -1,7 +1,10 @@
 // A full-screen advert of the local networks: the creative's card with its call to action, the advert's
 // marks (test, personalised or not), and its way out. An interstitial (or app-open advert) can be closed
-// once its seconds are up; a rewarded advert counts down, can be skipped at any time, and is watched
-// once the count reaches zero. Time is unscaled: slow motion does not stretch an advert.
+// once its seconds are up: its close button counts them down, and a tap before then is answered (the
+// button pulses and says how long is left); a rewarded advert counts down, can be skipped at any time,
+// and is watched once the count reaches zero. Time is unscaled: slow motion does not stretch an advert.
+// While it is up the game under it stands still (Engine::HoldPause), as a phone's own advert screen
+// takes the app's focus; the panel, kept across scene loads, runs on.
 #pragma once
 
 #include <functional>
@@ -54,13 +57,18 @@ public:
     void Dismiss();
 
     bool CanClose() const;
+    // Taps on the close button before it could close, and what the panel says about the last one.
+    int earlyTaps() const { return _earlyTaps; }
+    std::string hint() const;
     bool watched() const { return _watched; }
     bool closing() const { return _closing; }
     double elapsed() const { return _elapsed; }
     const FullScreenAdCard& card() const { return _card; }
 
 private:
+    int SecondsLeft() const;
     void Refresh();
+    void Animate();
     void Finish(bool notify);
 
     FullScreenAdCard _card;
@@ -73,6 +81,9 @@ private:
     Ref<Text> _closeLabel;
     Ref<Text> _countdown;
     Ref<Image> _progress;
+    Ref<Text> _hint;
+    int _earlyTaps = 0;
+    double _earlyTapAt = -1.0;  // elapsed seconds at the last early tap
 };
 
 }  // namespace ff

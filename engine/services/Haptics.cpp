@@ -17,6 +17,8 @@ constexpr std::uint16_t Strong = 0xFFFF;
 constexpr std::array<RumblePulse, 2> SuccessPulses = {{{0.0, 0, Light, 45}, {0.11, 0, Light, 45}}};
 constexpr std::array<RumblePulse, 1> HeavyPulses = {{{0.0, Strong, 0x8000, 120}}};
 constexpr std::array<RumblePulse, 1> SoftPulses = {{{0.0, 0, Light, 40}}};
+// An alarm, unlike any reward: three strong buzzes, quick enough to feel urgent.
+constexpr std::array<RumblePulse, 3> WarningPulses = {{{0.0, Strong, 0, 70}, {0.14, Strong, 0, 70}, {0.28, Strong, 0, 70}}};
 
 }  // namespace
 
@@ -25,6 +27,7 @@ std::string_view HapticPatternName(HapticPattern pattern) {
     case HapticPattern::Success: return "success";
     case HapticPattern::HeavyImpact: return "heavy impact";
     case HapticPattern::SoftImpact: return "soft impact";
+    case HapticPattern::Warning: return "warning";
     }
     return "unknown";
 }
@@ -65,6 +68,7 @@ std::span<const RumblePulse> SdlRumbleHaptics::PulsesFor(HapticPattern pattern) 
     case HapticPattern::Success: return SuccessPulses;
     case HapticPattern::HeavyImpact: return HeavyPulses;
     case HapticPattern::SoftImpact: return SoftPulses;
+    case HapticPattern::Warning: return WarningPulses;
     }
     return {};
 }

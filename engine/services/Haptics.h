@@ -13,9 +13,9 @@ struct _SDL_GameController;
 
 namespace ff {
 
-enum class HapticPattern { Success, HeavyImpact, SoftImpact };
+enum class HapticPattern { Success, HeavyImpact, SoftImpact, Warning };
 
-// "success", "heavy impact", "soft impact".
+// "success", "heavy impact", "soft impact", "warning".
 std::string_view HapticPatternName(HapticPattern pattern);
 
 class HapticsService {
@@ -65,7 +65,7 @@ struct RumblePulse {
 
 // Rumble on the first game controller, when there is one; also records counts like RecordingHaptics.
 // Success is two short light pulses, heavy impact one strong 120 ms burst, soft impact one light 40 ms
-// burst. The SDL game-controller subsystem is started on first use; if it cannot start (or no
+// burst, warning three strong 70 ms buzzes close together. The SDL game-controller subsystem is started on first use; if it cannot start (or no
 // controller is plugged in) patterns are still counted and nothing else happens.
 class SdlRumbleHaptics : public RecordingHaptics {
 public:

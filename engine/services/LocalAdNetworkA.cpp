@@ -28,7 +28,12 @@ AdValue Value(long long micros) {
 
 }  // namespace
 
-LocalAdNetworkA::LocalAdNetworkA(LocalAdSettings settings) : _settings(settings), _random(settings.seed) {}
+LocalAdNetworkA::LocalAdNetworkA(LocalAdSettings settings, std::shared_ptr<LocalAdPacing> pacing)
+    : _settings(settings), _pacing(std::move(pacing)), _random(settings.seed) {}
+
+bool LocalAdNetworkA::Capped(AdFormat format, std::string* why) {
+    return format == AdFormat::Interstitial && _pacing && !_pacing->AllowsInterstitial(why);
+}
 
 template <class F>
 void LocalAdNetworkA::Later(double seconds, F&& f) {
@@ -63,7 +68,7 @@ void LocalAdNetworkA::Load(AdFormat format, std::string_view unitId, const AdReq
 
 bool LocalAdNetworkA::CanShowAd(AdId ad) {
     auto it = _ads.find(ad.value);
-    return it != _ads.end() && !it->second.shown;
+    return it != _ads.end() && !it->second.shown && !Capped(it->second.format);
 }
 
 void LocalAdNetworkA::SetEvents(AdId ad, FullScreenAdEvents events) {
@@ -86,6 +91,7 @@ void LocalAdNetworkA::Show(AdId ad, std::function<void(AdReward)> earned) {
     Ad& a = it->second;
     if (a.shown)
         return deliver(&FullScreenAdEvents::failedToOpen, std::string("The advert has already been shown"));
+    if (std::string why; Capped(a.format, &why)) return deliver(&FullScreenAdEvents::failedToOpen, why);
     FullScreenAdCard::Kind kind = a.format == AdFormat::Rewarded  ? FullScreenAdCard::Kind::Rewarded
                                   : a.format == AdFormat::AppOpen ? FullScreenAdCard::Kind::AppOpen
                                                                   : FullScreenAdCard::Kind::Interstitial;
@@ -111,6 +117,7 @@ void LocalAdNetworkA::Show(AdId ad, std::function<void(AdReward)> earned) {
                        std::string("There is no screen to show the advert on"));
     a.shown = true;
     a.panel = panel;
+    if (_pacing && a.format == AdFormat::Interstitial) _pacing->NoteInterstitialShown();
     deliver(&FullScreenAdEvents::opened);
 }
 

@@ -1,6 +1,7 @@
 // Network A as it runs on this machine: loads finish after ads.seconds and fill or not by ads.a.fill
 // (drawn from ads.seed); full-screen adverts are AdPanels and banners AdBannerStrips showing house
-// adverts. Paid, impression and click events come from what the player sees.
+// adverts. Paid, impression and click events come from what the player sees. Given a pacing, it shows
+// interstitials only as often as the pacing allows: a capped interstitial cannot be shown.
 #pragma once
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "engine/services/AdBannerStrip.h"
 #include "engine/services/AdNetworkA.h"
 #include "engine/services/AdPanel.h"
+#include "engine/services/LocalAdPacing.h"
 #include "engine/services/LocalAdSettings.h"
 
 namespace ff {
@@ -24,7 +26,8 @@ public:
     static constexpr long long AppOpenValue = 1200;
     static constexpr long long BannerValue = 300;
 
-    explicit LocalAdNetworkA(LocalAdSettings settings = LocalAdSettings::Defaults());
+    explicit LocalAdNetworkA(LocalAdSettings settings = LocalAdSettings::Defaults(),
+                             std::shared_ptr<LocalAdPacing> pacing = nullptr);
 
     void Initialize(std::function<void()> done) override;
     void Load(AdFormat format, std::string_view unitId, const AdRequest& request,
@@ -74,11 +77,14 @@ private:
     };
 
     bool Fills();
+    // An interstitial the pacing holds back (with why); other formats are never held back.
+    bool Capped(AdFormat format, std::string* why = nullptr);
     void Display(uint64_t banner);
     template <class F>
     void Later(double seconds, F&& f);
 
     LocalAdSettings _settings;
+    std::shared_ptr<LocalAdPacing> _pacing;
     std::mt19937_64 _random;
     bool _initialized = false;
     uint64_t _nextId = 1;

@@ -33,8 +33,8 @@ std::string_view NetworkBShowErrorName(NetworkBShowError error) {
     return "UNKNOWN";
 }
 
-LocalAdNetworkB::LocalAdNetworkB(LocalAdSettings settings)
-    : _settings(settings), _random(settings.seed + 1) {}
+LocalAdNetworkB::LocalAdNetworkB(LocalAdSettings settings, std::shared_ptr<LocalAdPacing> pacing)
+    : _settings(settings), _pacing(std::move(pacing)), _random(settings.seed + 1) {}
 
 bool LocalAdNetworkB::IsRewardedUnit(std::string_view unit) {
     std::string lower;
@@ -120,6 +120,8 @@ void LocalAdNetworkB::Show(std::string_view unitView, NetworkBListener* listener
         return fail(NetworkBShowError::NOT_READY, "the unit has not loaded an advert");
     if (FullScreenAdOpen()) return fail(NetworkBShowError::ALREADY_SHOWING, "another advert is on screen");
     bool rewarded = IsRewardedUnit(unit);
+    if (std::string why; !rewarded && _pacing && !_pacing->AllowsInterstitial(&why))
+        return fail(NetworkBShowError::NOT_READY, why);
     FullScreenAdCard card = _settings.Card(rewarded ? FullScreenAdCard::Kind::Rewarded : FullScreenAdCard::Kind::Interstitial,
                                            "network B", _testMode, it->second.personalised);
     FullScreenAdHooks hooks;
@@ -136,6 +138,7 @@ void LocalAdNetworkB::Show(std::string_view unitView, NetworkBListener* listener
     if (!panel) return fail(NetworkBShowError::NO_SCREEN, "there is no screen to show the advert on");
     it->second.loaded = false;
     _panel = panel;
+    if (_pacing && !rewarded) _pacing->NoteInterstitialShown();
     Tell(listener, 0.0, [unit](NetworkBListener& l) { l.OnNetworkBShowStart(unit); });
 }
 

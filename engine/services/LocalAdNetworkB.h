@@ -1,6 +1,7 @@
 // Network B as it runs on this machine: units load after ads.seconds and fill by ads.b.fill (drawn from
 // ads.seed); a unit whose id speaks of a reward ("Rewarded_Android") shows a rewarded advert, any other
-// an interstitial. A shown advert is used up: the unit must load again before its next show.
+// an interstitial. A shown advert is used up: the unit must load again before its next show. Given a
+// pacing, it shows interstitials only as often as the pacing allows: a capped show is not ready.
 #pragma once
 
 #include <map>
@@ -11,13 +12,15 @@
 #include "engine/core/Ref.h"
 #include "engine/services/AdNetworkB.h"
 #include "engine/services/AdPanel.h"
+#include "engine/services/LocalAdPacing.h"
 #include "engine/services/LocalAdSettings.h"
 
 namespace ff {
 
 class LocalAdNetworkB final : public AdNetworkB {
 public:
-    explicit LocalAdNetworkB(LocalAdSettings settings = LocalAdSettings::Defaults());
+    explicit LocalAdNetworkB(LocalAdSettings settings = LocalAdSettings::Defaults(),
+                             std::shared_ptr<LocalAdPacing> pacing = nullptr);
 
     void Initialize(std::string_view gameId, bool testMode, NetworkBListener* listener) override;
     void Load(std::string_view unit, bool personalised, NetworkBListener* listener) override;
@@ -43,6 +46,7 @@ private:
     bool Fills();
 
     LocalAdSettings _settings;
+    std::shared_ptr<LocalAdPacing> _pacing;
     std::mt19937_64 _random;
     bool _initialized = false;
     bool _testMode = false;

@@ -7,6 +7,8 @@
 //   ads.rewardedSeconds      5     to watch a rewarded advert to the end
 //   ads.autoClose            headless runs: true  full-screen adverts close themselves when their time is
 //                                                 up (a rewarded one as watched), so bots and scripts go on
+//   ads.graceSeconds         180   no interstitial in a new install's first seconds of play (LocalAdPacing.h)
+//   ads.intervalSeconds      90    nor within this of the last one
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "engine/services/LocalAdNetworkA.h"
 #include "engine/services/LocalAdNetworkB.h"
+#include "engine/services/LocalAdPacing.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/LocalConsentService.h"
 #include "engine/services/ServiceSettings.h"
@@ -59,8 +60,11 @@ void InstallLocalServices(const std::string& saveFolder, bool headless) {
     InstallConsent(std::make_unique<LocalConsentService>(
         LocalConsentSettings::From(settings, InFolder(saveFolder, ConsentStatusFile))));
     LocalAdSettings ads = LocalAdSettings::From(settings, headless);
-    InstallNetworkA(std::make_unique<LocalAdNetworkA>(ads.ForNetwork(settings, "a")));
-    InstallNetworkB(std::make_unique<LocalAdNetworkB>(ads.ForNetwork(settings, "b")));
+    // One pacing for both networks: the cap counts every interstitial the player sees.
+    auto pacing = std::make_shared<LocalAdPacing>(
+        AdPacingSettings::From(settings, InFolder(saveFolder, AdvertPacingFile)));
+    InstallNetworkA(std::make_unique<LocalAdNetworkA>(ads.ForNetwork(settings, "a"), pacing));
+    InstallNetworkB(std::make_unique<LocalAdNetworkB>(ads.ForNetwork(settings, "b"), pacing));
     InstallAnalytics(std::make_unique<LocalAnalytics>(InFolder(saveFolder, AnalyticsEventsFile)));
 }
 

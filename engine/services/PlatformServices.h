@@ -27,10 +27,11 @@ void InstallAnalytics(std::unique_ptr<AnalyticsService> service);
 inline constexpr const char* ServiceSettingsFile = "services.cfg";
 inline constexpr const char* ConsentStatusFile = "consent.txt";
 inline constexpr const char* AnalyticsEventsFile = "analytics.jsonl";
+inline constexpr const char* AdvertPacingFile = "advertpacing.txt";
 
 // Installs the local services of a run: settings from <saveFolder>/services.cfg and the environment, the
-// consent status and the analytics events in the save folder (none when it is empty). Headless runs
-// close full-screen adverts by themselves unless ads.autoClose says otherwise.
+// consent status, the advert pacing and the analytics events in the save folder (none when it is empty).
+// Headless runs close full-screen adverts by themselves unless ads.autoClose says otherwise.
 void InstallLocalServices(const std::string& saveFolder, bool headless);
 
 }  // namespace ff

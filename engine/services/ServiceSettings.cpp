@@ -15,10 +15,10 @@
 namespace ff {
 namespace {
 
-constexpr std::array<std::string_view, 13> kKnownKeys = {
-    "consent.required",        "consent.status",      "consent.update", "consent.form", "consent.show",
-    "consent.seconds",         "ads.seconds",         "ads.a.fill",     "ads.b.fill",   "ads.seed",
-    "ads.interstitialSeconds", "ads.rewardedSeconds", "ads.autoClose",
+constexpr std::array<std::string_view, 15> kKnownKeys = {
+    "consent.required",        "consent.status",      "consent.update", "consent.form",     "consent.show",
+    "consent.seconds",         "ads.seconds",         "ads.a.fill",     "ads.b.fill",       "ads.seed",
+    "ads.interstitialSeconds", "ads.rewardedSeconds", "ads.autoClose",  "ads.graceSeconds", "ads.intervalSeconds",
 };
 
 std::string Trim(std::string_view s) {

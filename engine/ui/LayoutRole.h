@@ -8,20 +8,22 @@
 //   Picture  its graphics make one drawing whose parts overlap on purpose (a hand, a cannon drawn in
 //            shapes); the drawing as a whole is still checked against everything else;
 //   Flight   a reward icon on its way to a counter: it crosses the field and its world labels, meets the
-//            other icons of its flight, leaves whatever is drawn at `origin` and lands on whatever is drawn
-//            at `destination`; anything else it may only pass over (a layout report counts it when it
-//            stays on the same thing for a while).
+//            other icons of its flight, leaves whatever is drawn at `origin` (with its parts) and lands on
+//            whatever is drawn at `destination`; anything else it may only pass over (a layout report counts it when it
+//            stays on the same thing for a while);
+//   Veil     a tint laid over the screen in parts (the warning's red edge): like a full-screen dim, it is
+//            over everything by design, nothing is checked against it, and world labels show through it.
 #pragma once
 
 #include "engine/core/Component.h"
 
 namespace ff {
 
-enum class UiLayoutRole { Ground, Picture, Flight };
+enum class UiLayoutRole { Ground, Picture, Flight, Veil };
 
 }  // namespace ff
 
-FF_ENUM(ff::UiLayoutRole, {"Ground", 0}, {"Picture", 1}, {"Flight", 2})
+FF_ENUM(ff::UiLayoutRole, {"Ground", 0}, {"Picture", 1}, {"Flight", 2}, {"Veil", 3})
 
 namespace ff {
 

@@ -88,7 +88,8 @@ CannonScript* PlayerController::SelectedCannon() const {
 }
 
 void PlayerController::Update() {
-    if (Playing()) {
+    // Under a loading screen the finger moves and fires nothing: the screen takes the touches.
+    if (Playing() && UiManager::FieldShown()) {
         HorizontolControl();
         StartRoutine(LoadAgent());
     }
@@ -204,6 +205,7 @@ void PlayerController::FireChampion() {
         }
     });
     NoteAgent(copy);
+    ++championsFired;
     canSpawn = true;
 }
 
@@ -345,6 +347,7 @@ void PlayerController::LevelFailed() {
         }
         UiManager* ui = UiManager::instance;
         if (CoinAnimation* flights = CoinAnimation::instance) flights->ClearFlights();
+        if (ui) ui->ShowFailTip();
         if (ui && ui->failPanel) ui->failPanel->SetActive(true);
         if (AudioManager::instance) AudioManager::instance->Play("Lose", 0.0f);
         if (cameras) StartRoutine(cameras->SlowMotion(1.0f));

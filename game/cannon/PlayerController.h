@@ -52,6 +52,8 @@ public:
     int championLevel = 1;
     int mobLevel = 1;
     ff::Ease easetype = ff::Ease::OutQuad;
+    // Champions fired in this battle (the fail panel's tip asks).
+    int championsFired = 0;
 
     template <class V>
     void Fields(V& v) {

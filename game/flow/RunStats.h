@@ -9,6 +9,8 @@ namespace fortfall {
 
 struct RunStats {
     inline static int agentsFired = 0;
+    // Agents the multiplier gates added.
+    inline static int clonesMade = 0;
     inline static int peakAgents = 0;
     inline static int fortsFallen = 0;
     inline static int castlePartsCaptured = 0;
@@ -30,7 +32,7 @@ struct RunStats {
     inline static std::map<std::string, int> cannonShots;
 
     static void Reset() {
-        agentsFired = peakAgents = fortsFallen = castlePartsCaptured = 0;
+        agentsFired = clonesMade = peakAgents = fortsFallen = castlePartsCaptured = 0;
         purchases.clear();
         multipliers.clear();
         cannonShots.clear();

@@ -50,6 +50,8 @@ public:
 
 private:
     ff::GameObject* MakeIcon(bool genCoin, ff::Vec3 at, ff::Vec3 destination);
+    // Where an icon of a castle-style flight from `from` to `to` gathers (screen pixels).
+    ff::Vec3 CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) const;
     std::vector<ff::Ref<ff::GameObject>> _flying;
 };
 

@@ -239,6 +239,7 @@ void MyAdsManager::PayPendingReward() {
 
 void MyAdsManager::NoteShown(const char* format, const char* network) {
     ++AdvertStats::shown;
+    AdvertStats::shownAt.push_back(ff::Time::unscaledTime());
     ff::Analytics().LogEvent("advert_shown",
                              {{"format", std::string(format)}, {"network", std::string(network)}});
 }

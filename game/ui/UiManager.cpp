@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "game/cannon/PlayerController.h"
+#include "game/castles/CastleStorm.h"
 #include "game/economy/SaveKeys.h"
 #include "game/economy/ShopManager.h"
 #include "game/economy/Totals.h"
@@ -23,6 +24,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/services/Adverts.h"
+#include "game/ui/FailTips.h"
 #include "game/ui/NumberFormat.h"
 #include "game/ui/Widgets.h"
 
@@ -66,6 +68,7 @@ void UiManager::Start() {
         UpdateDiamondCounter(0);
         // A save that has never won a level is a new player's: show how to play until the first shot.
         _firedAtStart = RunStats::agentsFired;
+        _clonesAtStart = RunStats::clonesMade;
         Show(firstShotHint, ff::Prefs::GetInt(SaveKeys::Level, 0) == 0 && ff::Prefs::GetInt(SaveKeys::LevelCount, 0) == 0);
         castleStrength = ff::Prefs::GetFloat(SaveKeys::CastleStrenght, 100.0f);
         if (castleDamageBar) castleDamageBar->SetFill(castleStrength / 100.0f);
@@ -73,6 +76,19 @@ void UiManager::Start() {
     }
     UpdateTotalCurrency();
     if (buildIndex == kHomeScene) FillBase();
+    _started = true;
+    if (_screensUp <= 0) FieldShows();
+}
+
+void UiManager::LoadingScreenGone() {
+    --_screensUp;
+    if (_started && _screensUp <= 0) FieldShows();
+}
+
+void UiManager::FieldShows() {
+    if (_fieldShown) return;
+    _fieldShown = true;
+    for (const ff::MethodCall& call : onFieldShown) call.Invoke();
 }
 
 void UiManager::LoadScreen() {
@@ -89,10 +105,13 @@ void UiManager::LoadScreen() {
         if (loadingFillBar) {
             ff::Ref<ff::GameObject> screen = loadingScreen;
             ff::Ref<ff::GameObject> bg = loadingBg;
-            TweenFill(loadingFillBar, 1.0f, 4.0f).SetDelay(0.6f).SetEase(ff::Ease::Linear).OnComplete([screen, bg] {
+            ff::Ref<UiManager> self(this);
+            ++_screensUp;
+            TweenFill(loadingFillBar, 1.0f, 4.0f).SetDelay(0.6f).SetEase(ff::Ease::Linear).OnComplete([screen, bg, self] {
                 ff::Image* image = screen ? screen->GetComponent<ff::Image>() : nullptr;
                 if (!image) {
                     Show(bg, false);
+                    if (self) self->LoadingScreenGone();
                     return;
                 }
                 ff::Ref<ff::Image> img(image);
@@ -102,7 +121,10 @@ void UiManager::LoadScreen() {
                                },
                                0.0f, 0.5f)
                     .SetEase(ff::Ease::Linear)
-                    .OnComplete([bg] { Show(bg, false); });
+                    .OnComplete([bg, self] {
+                        Show(bg, false);
+                        if (self) self->LoadingScreenGone();
+                    });
             });
         }
     }
@@ -122,7 +144,12 @@ void UiManager::ShortLoad() {
         return;
     }
     ff::Ref<ff::GameObject> screen = shortLoadingScreen;
-    TweenFill(shortLoadingFillBar, 1.0f, 0.3f).SetDelay(0.3f).SetEase(ff::Ease::Linear).OnComplete([screen] { Show(screen, false); });
+    ff::Ref<UiManager> self(this);
+    ++_screensUp;
+    TweenFill(shortLoadingFillBar, 1.0f, 0.3f).SetDelay(0.3f).SetEase(ff::Ease::Linear).OnComplete([screen, self] {
+        Show(screen, false);
+        if (self) self->LoadingScreenGone();
+    });
 }
 
 void UiManager::CheckCompletedLevels() {
@@ -156,31 +183,23 @@ void UiManager::Update() {
     if (ff::GlobalInput().KeyDown(ff::Key::Z)) totalDiamonds = 500;
 }
 
-int UiManager::CastleStrengthLeft(const CastleScript& castle, int* full) {
-    int left = 0;
-    int total = 0;
-    for (size_t k = 0; k < castle.allParts.size() && k < castle.damage.size(); ++k) {
-        total += SaveKeys::DefaultPartDamage;
-        // Parts before the current one are built at home or taken; a hidden part is taken.
-        bool standing = static_cast<int>(k) >= castle.currentPart && castle.allParts[k] && castle.allParts[k]->activeSelf();
-        if (standing) left += std::clamp(castle.damage[k], 0, SaveKeys::DefaultPartDamage);
-    }
-    if (full) *full = total;
-    return left;
-}
-
 void UiManager::UpdateCastleStrength() {
     StageManager* stages = StageManager::instance;
     CastleScript* castle = stages ? stages->levelCastle.Get() : nullptr;
     if (!castle) return;
-    int full = 0;
-    int left = CastleStrengthLeft(*castle, &full);
-    if (full <= 0 || left == _strengthShown) return;
-    _strengthShown = left;
-    // What is left of the whole castle, in per cent: it moves with every blow of the storm.
-    castleStrength = 100.0f * static_cast<float>(left) / static_cast<float>(full);
+    int parts = static_cast<int>(std::min(castle->allParts.size(), castle->damage.size()));
+    if (parts <= 0) return;
+    int p = castle->currentPart;
+    // The part being stormed: each blow moves its bar, a part taken empties it, and the next part's
+    // bar starts from what earlier storms left of it.
+    int left = castle->IsTaken() ? 0 : std::clamp(castle->damage[static_cast<size_t>(p)], 0, SaveKeys::DefaultPartDamage);
+    int shown = std::clamp(p, 0, parts - 1) * (SaveKeys::DefaultPartDamage + 1) + left;
+    if (shown == _strengthShown) return;
+    _strengthShown = shown;
+    castleStrength = 100.0f * static_cast<float>(left) / static_cast<float>(SaveKeys::DefaultPartDamage);
     if (castleDamageBar) castleDamageBar->SetFill(castleStrength / 100.0f);
     SetText(strengthText, std::to_string(static_cast<int>(std::ceil(castleStrength))));
+    SetText(castlePartText, "CASTLE PART " + std::to_string(std::clamp(p + 1, 1, parts)) + " OF " + std::to_string(parts));
 }
 
 void UiManager::ShowProgress() {
@@ -207,6 +226,18 @@ void UiManager::UpdateHint() {
     const bool playing = GameManager::instance && GameManager::instance->gameState == GameState::PLAYING;
     _hintSawPlay = _hintSawPlay || playing;
     if (RunStats::agentsFired > _firedAtStart || (_hintSawPlay && !playing)) firstShotHint->SetActive(false);
+}
+
+void UiManager::ShowFailTip() {
+    if (!failTip || failTips.empty()) return;
+    PlayerController* pc = PlayerController::instance;
+    BattleFacts facts;
+    facts.shots = RunStats::agentsFired - _firedAtStart;
+    facts.clones = RunStats::clonesMade - _clonesAtStart;
+    facts.championsFired = pc ? pc->championsFired : 0;
+    facts.championCharged = pc && pc->cannonPower >= 1.0f;
+    size_t tip = std::min(static_cast<size_t>(ChooseFailTip(facts)), failTips.size() - 1);
+    SetText(failTip, failTips[tip]);
 }
 
 void UiManager::UpdateBarPos() {
@@ -292,7 +323,16 @@ ff::Routine UiManager::startCountdown() {
         co_await ff::WaitSeconds(waits[i]);
     }
     if (PlayerController::instance) PlayerController::instance->DestroyAllAgents();
+    // "GO!" has had its second: the castle shows again for the storm's end.
+    for (size_t i = 0; i < 4 && i < countdowns.size(); ++i) Show(countdowns[i], false);
     co_await ff::WaitSeconds(2.0f);
+    // A part taken late in the storm is still going down: the panel comes once it has gone.
+    StageManager* stages = StageManager::instance;
+    ff::Ref<CastleStorm> storm(stages ? CastleStorm::Of(stages->levelCastle.Get()) : nullptr);
+    if (storm && storm->falling()) {
+        while (storm && storm->falling()) co_await ff::NextFrame();
+        co_await ff::WaitSeconds(kAfterFallSeconds);
+    }
     countdownFinished = true;
     if (PlayerController::instance) PlayerController::instance->LevelWin();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MethodCall.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/ui/Image.h"
@@ -103,6 +104,14 @@ public:
     // inside the safe area when the cannon stands at the end of its travel.
     ff::Ref<ff::GameObject> cannonBarFloor;
     bool multiplierGiven = false;
+    // Called once, when the loading screens have gone and the field shows: the scene starts its enemy waves
+    // here, so no wave leaves a fort while the player cannot see it.
+    std::vector<ff::MethodCall> onFieldShown;
+    // The castle bar's caption: which part of how many the storm is on.
+    ff::Ref<ff::Text> castlePartText;
+    // The fail panel's tip and its texts, one per FailTip in that order.
+    ff::Ref<ff::Text> failTip;
+    std::vector<std::string> failTips;
 
     template <class V>
     void Fields(V& v) {
@@ -166,6 +175,10 @@ public:
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
         v("cannonBarFloor", cannonBarFloor);
+        v("onFieldShown", onFieldShown);
+        v("castlePartText", castlePartText);
+        v("failTip", failTip);
+        v("failTips", failTips);
     }
     static void Methods(ff::MethodTable<UiManager>& m) {
         m("PlayGame", &UiManager::PlayGame);
@@ -200,11 +213,12 @@ public:
     // Where the cannon's bar goes when the cannon's point is at `at` (screen pixels): as near as the safe
     // area and the floor element allow.
     ff::Vec2 KeepBarClear(ff::Vec2 at) const;
-    // The HUD's castle bar and value: what is left of the level castle, in per cent of all its parts.
+    // The HUD's castle bar, value and caption: what is left of the part being stormed, in per cent.
     void UpdateCastleStrength();
     void ShowProgress();
     void UpdateHint();
-    static int CastleStrengthLeft(const CastleScript& castle, int* full = nullptr);
+    // The fail panel's tip for the battle just lost.
+    void ShowFailTip();
     void LoadScreen();
     void ShortLoad();
     void CheckCompletedLevels();
@@ -238,6 +252,8 @@ public:
     void SwipeCastles(bool swipeRight);
     void ResetCastleSelection();
     void RotateCastle() {}
+    // The beat between a taken part's fall and the win panel.
+    static constexpr float kAfterFallSeconds = 0.4f;
     // Diamonds one fill step spends.
     static constexpr int DiamondsPerStep = 3;
     // The biome (and home castle) the road is at: "CurrentCastle", kept within the castles and with
@@ -252,8 +268,16 @@ public:
 
     static bool IsBattleScene(int buildIndex) { return buildIndex != 0 && buildIndex != 5; }
 
+    // True once no loading screen of this scene covers it any more (at once in a scene that shows none).
+    // The cannon takes the finger only from then: a loading screen takes the touches.
+    bool fieldShown() const { return _fieldShown; }
+    // The field shows when there is no screen manager to cover it.
+    static bool FieldShown() { return !instance || instance->fieldShown(); }
+
 private:
     void ShowCoinTotal(float value);
+    void LoadingScreenGone();
+    void FieldShows();
     ff::TweenHandle _coinCountdown;
     ff::Ref<ff::GameObject> _noMoney;
     bool _filling = false;
@@ -261,7 +285,12 @@ private:
     int _stageShown = -2;
     int _firedAtStart = 0;
     bool _hintSawPlay = false;
+    int _clonesAtStart = 0;
     float _rewardShown = 0.0f;
+    // Loading screens shown and not yet gone; the field shows when the last goes, after Start.
+    int _screensUp = 0;
+    bool _started = false;
+    bool _fieldShown = false;
 };
 
 }  // namespace fortfall

@@ -120,6 +120,7 @@ void AiAgent::MakeNewAgents(GateMultiplier& gate) {
             clone->isnew = true;
             clone->interactedGates.push_back(gateObject);
         }
+        ++RunStats::clonesMade;
         if (pc) {
             pc->totalAgents.emplace_back(copy);
             RunStats::NoteAlive(static_cast<int>(pc->totalAgents.size()));

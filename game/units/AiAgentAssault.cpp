@@ -11,6 +11,7 @@
 #include "engine/tween/TweenComponent.h"
 #include "game/cannon/PlayerController.h"
 #include "game/castles/CastleScript.h"
+#include "game/castles/CastleStorm.h"
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/RunStats.h"
@@ -215,6 +216,7 @@ ff::Routine AiAgent::CaptureCastle() {
         ff::Prefs::SetInt(SaveKeys::PartDamage(C->gameObject().name, p), damage);
         SetActiveAt(C->smokeParticles, p);
         if (damage < 50) SetActiveAt(C->fireParticles, p);
+        if (CastleStorm* storm = CastleStorm::Of(C)) storm->Blow(p);
     }
     if (ui && !ui->countdownFinished) {
         ui->countdownFinished = true;
@@ -235,14 +237,18 @@ ff::Routine AiAgent::CaptureCastle() {
             ff::Prefs::SetInt(part->name, 1);
             ff::Ref<CastleScript> castleRef(C);
             float y = part->transform().position().y;
-            ff::Tweens::MoveY(part->transform(), y - 15.0f, 3.0f)
+            constexpr float kSinkSeconds = 3.0f;
+            // The storm shows the fall from the moment the part is taken, and the win waits for its end.
+            if (CastleStorm* storm = CastleStorm::Of(C)) storm->PartFalling(p, kSinkSeconds);
+            ff::Tweens::MoveY(part->transform(), y - 15.0f, kSinkSeconds)
                 .OnStart([castleRef] {
                     Play("CastleBlast");
                     if (CastleScript* c = castleRef.Get()) SetActiveAt(c->explodeParticles, c->currentPart);
                 })
-                .OnComplete([castleRef] {
+                .OnComplete([castleRef, p] {
                     CastleScript* c = castleRef.Get();
                     if (!c) return;
+                    if (CastleStorm* storm = CastleStorm::Of(c)) storm->PartFallen(p);
                     c->currentPart += 1;
                     if (c->currentPart != static_cast<int>(c->allParts.size())) {
                         ff::Log::Info("Level Win Without Castle");

@@ -195,7 +195,7 @@ protected:
 
         audio = managers->AddComponent<AudioManager>();
         for (const char* n : {"Background", "CannonFire", "CannonGiantFire", "FortCapture", "CoinReward", "CoinCollectImpact",
-                              "DestroyCastle", "CastleBlast", "Countdown", "Win", "Lose", "Attack", "CoinCounter"}) {
+                              "DestroyCastle", "CastleBlast", "Countdown", "Win", "Lose", "Attack", "CoinCounter", "Warning"}) {
             Sound s;
             s.name = n;
             s.clip = n;

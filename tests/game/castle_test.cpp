@@ -1,4 +1,5 @@
 #include "BattleFixture.h"
+#include "game/castles/CastleStorm.h"
 
 namespace fortfall {
 namespace {
@@ -47,9 +48,9 @@ TEST_F(CastleTest, SmokeFromTheFirstBlowAndFireBelowFifty) {
     ASSERT_GT(UntilFirstHit(), 0);
     EXPECT_EQ(castle->damage[0], 50);
     EXPECT_EQ(prefs.GetInt("LevelCastle0", -1), 50);
-    // The HUD shows what is left of the whole castle: 50 + 200 of 400 points.
+    // The HUD shows what is left of the part being stormed: 50 of its 200 points.
     Frame();
-    EXPECT_FLOAT_EQ(ui->castleStrength, 62.5f);
+    EXPECT_FLOAT_EQ(ui->castleStrength, 25.0f);
     EXPECT_TRUE(On(castle->smokeParticles, 0));
     EXPECT_FALSE(On(castle->fireParticles, 0));
     EXPECT_EQ(ui->diamonds, 1);
@@ -100,7 +101,7 @@ TEST_F(CastleTest, OnePartFallsPerLevelAndLaterBlowsWearTheNextPartForNothing) {
     EXPECT_EQ(AudioManager::PlayCounts()["DestroyCastle"], 1);
 }
 
-TEST_F(CastleTest, CountdownClearsTheFieldAt4_6sAndWinsAt6_6s) {
+TEST_F(CastleTest, CountdownClearsTheFieldAt4_6sAndWinsAt6_6sWhenNoPartFalls) {
     Frame();
     AgentAt(ff::Vec3(0, 0, 50));
     AgentAt(AtCastlePart(0));
@@ -115,9 +116,92 @@ TEST_F(CastleTest, CountdownClearsTheFieldAt4_6sAndWinsAt6_6s) {
     Frame();
     EXPECT_TRUE(ui->winPanel->activeSelf());
     EXPECT_TRUE(ui->countdownFinished);
-    for (auto& c : ui->countdowns) EXPECT_TRUE(c->activeSelf());
+    // "GO!" goes with the field's units, so the castle shows for the storm's end.
+    for (auto& c : ui->countdowns) EXPECT_FALSE(c->activeSelf());
     EXPECT_EQ(AudioManager::PlayCounts()["Countdown"], 4);
     EXPECT_EQ(prefs.GetInt("LevelCount", -1), 1);  // won without taking the castle: same biome
+}
+
+TEST(CastleStormTest, CracksSpreadAsThePartsDamageGrows) {
+    const std::vector<float> at = {0.06f, 0.25f, 0.45f, 0.7f};
+    struct Case {
+        int damage, want;
+    };
+    for (const Case& c : {Case{200, 0}, Case{189, 0}, Case{188, 1}, Case{150, 2}, Case{111, 2}, Case{110, 3},
+                          Case{60, 4}, Case{0, 4}, Case{-5, 4}, Case{250, 0}}) {
+        EXPECT_EQ(CastleStorm::CrackStages(c.damage, 200, at), c.want) << c.damage;
+    }
+    EXPECT_EQ(CastleStorm::CrackStages(100, 0, at), 0);
+}
+
+// The level castle with its storm: a look, two crack stages and a blow point per part, and chip, rubble
+// and dust templates.
+class StormTest : public CastleTest {
+protected:
+    void Prepare() override {
+        storm = castleObject->AddComponent<CastleStorm>();
+        for (auto& part : castle->allParts) {
+            ff::GameObject* look = Make("Look", &part->transform());
+            ff::GameObject* cracks = Make("Cracks", &look->transform());
+            for (int k = 0; k < 2; ++k) Make("Crack", &cracks->transform())->SetActive(false);
+            ff::GameObject* point = Make("BlowPoint", &part->transform());
+            point->transform().SetLocalPosition(ff::Vec3(0, 2, -0.3f));
+            storm->looks.emplace_back(look);
+            storm->cracks.emplace_back(cracks);
+            storm->blowPoints.emplace_back(point);
+            storm->blowSpreads.push_back(1.0f);
+        }
+        storm->crackAt = {0.05f, 0.5f};
+        storm->debris = Template("Chips");
+        storm->rubble = Template("Rubble");
+        storm->fallDust = Template("FallDust");
+    }
+    CastleStorm* storm = nullptr;
+};
+
+TEST_F(StormTest, EveryBlowKnocksChipsOffAndShakesThePartAndTheCracksFollowItsDamage) {
+    prefs.SetInt("LevelCastle0", 191);  // a part worn by an earlier storm, just short of its first crack
+    Frames(2);
+    EXPECT_EQ(storm->CracksShown(0), 0);
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(UntilFirstHit(), 0);
+    Frame();
+    EXPECT_EQ(castle->damage[0], 190);
+    EXPECT_EQ(storm->CracksShown(0), 1);
+    EXPECT_EQ(storm->CracksShown(1), 0);
+    EXPECT_EQ(RootsNamed("Chips"), 1);
+    // The part trembles and comes back to where it stood.
+    ff::Transform& look = storm->looks[0]->transform();
+    EXPECT_NE(look.localPosition(), ff::Vec3(0.0f));
+    Frames(20);
+    EXPECT_EQ(look.localPosition(), ff::Vec3(0.0f));
+    castle->damage[0] = 100;
+    Frame();
+    EXPECT_EQ(storm->CracksShown(0), 2);
+}
+
+// Taken late in the storm (after the win's 6.6 s would have come), the part falls in rubble and dust, and
+// the win panel waits until it has gone.
+TEST_F(StormTest, APartTakenLateFallsBeforeTheWinPanelShows) {
+    Frame();
+    castle->damage[0] = 2;
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(UntilFirstHit(), 0);
+    Frames(204);  // 3.4 s into the countdown, a last unit reaches the part: its blow lands 1 s later
+    AgentAt(AtCastlePart(0));
+    ASSERT_GT(FramesUntil([&] { return player->castleCaptured; }, 90), 0);
+    EXPECT_TRUE(storm->falling());
+    EXPECT_EQ(RootsNamed("Rubble"), 1);
+    EXPECT_EQ(RootsNamed("FallDust"), 1);
+    EXPECT_EQ(storm->CracksShown(0), 2);  // a part taken is broken all over
+    int toPanel = FramesUntil([&] { return ui->winPanel->activeSelf(); }, 400);
+    // The fall takes 3 s from the blow, then a short beat: well past the countdown's 6.6 s.
+    EXPECT_FALSE(storm->falling());
+    EXPECT_EQ(castle->currentPart, 1);
+    EXPECT_GE(toPanel, 180 + static_cast<int>(UiManager::kAfterFallSeconds * 60) - 2);
+    EXPECT_LE(toPanel, 180 + static_cast<int>(UiManager::kAfterFallSeconds * 60) + 2);
+    EXPECT_TRUE(ui->countdownFinished);
+    EXPECT_NE(storm->looks[0]->transform().localRotation(), ff::QuatIdentity());  // it tipped as it went
 }
 
 class CastleWithPartAtZero : public CastleTest {

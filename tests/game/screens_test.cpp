@@ -95,6 +95,37 @@ TEST_F(ScreensTest, LaterScenesShowTheShortLoadingScreen) {
     EXPECT_EQ(prefs.GetInt("Loading", -1), 1);
 }
 
+// The field shows when the last loading screen has gone: only then does the cannon take the finger and the
+// scene's call start the enemy waves, once. A finger held from the first frame fires nothing before that.
+TEST_F(ScreensTest, TheFieldShowsWhenTheLastLoadingScreenHasGone) {
+    struct Case {
+        bool firstScene;
+        int coveredFrames;  // frames in which the field is still covered
+    };
+    for (const Case& c : {Case{true, 306}, Case{false, 36}}) {
+        SetUp();
+        AddScreens();
+        prefs.SetInt("Loading", c.firstScene ? 0 : 1);
+        ff::MethodCall start;
+        start.target = enemyManager;
+        start.method = "StartSpawner";
+        ui->onFieldShown = {start};
+        Hold();
+        int covered = FramesUntil([&] { return ui->fieldShown(); }, 600) - 1;
+        EXPECT_EQ(covered, c.coveredFrames) << c.firstScene;
+        EXPECT_EQ(RunStats::agentsFired, 0) << c.firstScene;
+        EXPECT_EQ(enemyManager->wavesSent, 0) << c.firstScene;
+        EXPECT_FALSE(ui->loadingBg->activeSelf());
+        EXPECT_FALSE(ui->shortLoadingScreen->activeSelf());
+        Frames(30);
+        EXPECT_GT(RunStats::agentsFired, 0) << c.firstScene;
+        // The first wave a wave's interval after the field showed, from one spawner.
+        Frames(150);
+        EXPECT_EQ(enemyManager->wavesSent, 1) << c.firstScene;
+        TearDown();
+    }
+}
+
 TEST_F(ScreensTest, QuittingForgetsTheLoadingScreen) {
     AddScreens();
     Frame();

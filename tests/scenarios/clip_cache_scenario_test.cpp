@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppRun.h"
+#include "engine/audio/GameClips.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(ClipCacheScenarioTest, TheSecondStartFindsTheClipsTheFirstMadeAndMakesNon
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     const auto made = CacheFiles();
-    EXPECT_EQ(made.size(), 19u);
+    EXPECT_EQ(made.size(), ff::GameClipNames().size());
     for (const auto& [name, file] : made) EXPECT_TRUE(name.ends_with(".clip")) << name;
 
     GameRun second = Game(args);
@@ -50,7 +51,7 @@ TEST_F(ClipCacheScenarioTest, TheSecondStartFindsTheClipsTheFirstMadeAndMakesNon
     EXPECT_EQ(Lines(third.err), 1) << third.err;
     EXPECT_NE(third.err.find(click.string()), std::string::npos) << third.err;
     const auto after = CacheFiles();
-    EXPECT_EQ(after.size(), 19u);
+    EXPECT_EQ(after.size(), ff::GameClipNames().size());
     for (const auto& [name, file] : made)
         EXPECT_EQ(after.at(name) != file, name == click.filename().string()) << name;
 }

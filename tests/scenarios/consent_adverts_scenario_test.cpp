@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ TEST_F(ConsentAdvertsScenarioTest, TheBotConsentsOnTheServicesOwnForm) {
 }
 
 TEST_F(ConsentAdvertsScenarioTest, AWonLevelWithTheMultiplierShowsOneInterstitial) {
+    ScopedEnv noGrace("FORTFALL_ADS_GRACESECONDS", "0");
     GameRun r =
         Game("--headless --scene 1 --autoplay --autoplay-multiplier --until home --seconds 200 --prefs " +
              Prefs() + " --report " + Report());
@@ -111,6 +113,75 @@ TEST_F(ConsentAdvertsScenarioTest, ConsentGivenElsewhereSwitchesAnalyticsOnForTh
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events.front(), "level_start");
     EXPECT_EQ(events.back(), "level_win");
+}
+
+}  // namespace
+
+namespace {
+
+// The stats file's game seconds at the end of each finished level.
+std::vector<double> LevelEnds(const std::string& stats) {
+    std::vector<double> ends;
+    std::istringstream in(stats);
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find(" game ");
+        if (at != std::string::npos) ends.push_back(std::stod(line.substr(at + 6)));
+    }
+    return ends;
+}
+
+TEST_F(ConsentAdvertsScenarioTest, ANewInstallSeesNoInterstitialForItsFirstMinutesThenOneEveryNinetySecondsAtMost) {
+    // A fresh save's first ten levels, the reward claimed every time: an interstitial is asked for at every
+    // PLAY and every claim.
+    GameRun r = Game("--headless --scene 0 --autoplay --autoplay-multiplier --levels 10 --seconds 3000 --prefs " +
+                     Prefs() + " --stats " + Stats() + " --report " + Report());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> ends = LevelEnds(Read(Stats()));
+    ASSERT_EQ(ends.size(), 10u);
+    EXPECT_EQ(r.report["multiplier"].size(), 10u);
+    std::vector<double> shown = r.report["adverts"]["shownAt"].get<std::vector<double>>();
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_GT(shown.front(), ends[1]) << "the first two won levels show none";
+    EXPECT_GE(shown.front(), 180.0);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i] - shown[i - 1], 90.0 - 0.1) << i;
+    EXPECT_LE(static_cast<double>(shown.size()), r.report["gameSeconds"].get<double>() / 90.0);
+    // The play time is the advert service's own, beside the save, never a game key.
+    std::string pacing = Read(dir / "advertpacing.txt");
+    EXPECT_NE(pacing.find("playSeconds 6"), std::string::npos) << pacing;
+    for (const auto& [key, value] : r.report["prefs"].items()) {
+        EXPECT_EQ(key.find("Advert"), std::string::npos) << key;
+        (void)value;
+    }
+}
+
+TEST_F(ConsentAdvertsScenarioTest, NothingMovesUnderAnAdvertTheLevelPlaysOutTheSameLater) {
+    // A save past the first minutes of play; the bot presses PLAY at home, the interstitial comes up before
+    // the battle loads, and the battle waits under it.
+    auto play = [&](const char* fill) {
+        std::filesystem::remove(Prefs());
+        std::ofstream(dir / "advertpacing.txt") << "playSeconds 500\nlastInterstitial -1\n";
+        ScopedEnv a("FORTFALL_ADS_A_FILL", fill);
+        ScopedEnv b("FORTFALL_ADS_B_FILL", fill);
+        ScopedEnv quick("FORTFALL_ADS_SECONDS", "0.2");
+        GameRun r = Game("--headless --scene 0 --autoplay --until outcome --seconds 300 --prefs " + Prefs() + " --report " +
+                         Report());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.report;
+    };
+    nlohmann::json none = play("0");
+    nlohmann::json advert = play("1");
+    ASSERT_EQ(none["adverts"]["shown"], 0);
+    ASSERT_EQ(advert["adverts"]["shown"], 1);
+    const long long advertFrames = 3 * 60;  // ads.interstitialSeconds at 60 frames a second
+    EXPECT_GE(advert["frames"].get<long long>(), none["frames"].get<long long>() + advertFrames);
+    EXPECT_NEAR(advert["pausedSeconds"].get<double>(), 3.0, 0.05);
+    EXPECT_NEAR(advert["gameSeconds"].get<double>() - advert["pausedSeconds"].get<double>(),
+                none["gameSeconds"].get<double>(), 1e-6);
+    for (const char* same : {"outcome", "coins", "diamonds", "agentsFired", "peakAgents", "fortsFallen",
+                             "castlePartsCaptured", "cannonShots", "sounds", "haptics"}) {
+        EXPECT_EQ(advert[same], none[same]) << same;
+    }
+    EXPECT_EQ(advert["outcome"], "win");
 }
 
 }  // namespace

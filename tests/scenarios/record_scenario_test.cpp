@@ -1,6 +1,7 @@
 // Recorded play: a window session under a real display, recorded with --record, played back headless with
 // --input, gives the same run: the same frames, outcome, counters, sounds and save.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -64,6 +65,8 @@ TEST_F(RecordScenarioTest, ABotRunReplaysWithoutTheBotTapsIncluded) {
     ASSERT_EQ(bot.status, 0) << bot.err;
     ASSERT_EQ(bot.report["multiplier"].size(), 1u);
     nlohmann::json recorded = bot.report;
+    // The replay starts where the recording did: a new install, whose advert pacing counts from zero.
+    std::filesystem::remove(dir / "advertpacing.txt");
     GameRun replay = Game("--headless --scene 1 --until home --seconds 300 --input " + recording + " --prefs " + Prefs() +
                           " --report " + Report());
     ASSERT_EQ(replay.status, 0) << replay.err;

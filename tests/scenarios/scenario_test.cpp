@@ -23,7 +23,8 @@ TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
                           Case{"--until dawn", 2, "--until: \"dawn\""}, Case{"--seconds", 2, "--seconds needs a value"},
                           Case{"--safe-insets 10,0,10", 2, "--safe-insets: \"10,0,10\" is not four sizes"},
                           Case{"--layout-frames 60", 2, "--layout-frames needs --layout-report"},
-                          Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"}}) {
+                          Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"},
+                          Case{"--headless --scene 4 --prefs " + Prefs(), 2, "--scene 4 is the test menu: it opens with --dev only"}}) {
         GameRun r = Game(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
@@ -161,6 +162,9 @@ TEST_F(ScenarioTest, IdlePlayerLosesLevelZero) {
     EXPECT_EQ(r.report["outcome"], "fail");
     EXPECT_EQ(r.report["agentsFired"], 0);
     EXPECT_EQ(r.report["prefs"].value("LevelCount", 0), 0);
+    // The first enemy to come close was announced before the loss.
+    EXPECT_GE(r.report["sounds"].value("Warning", 0), 1);
+    EXPECT_GE(r.report["haptics"].value("warning", 0), 1);
 }
 
 TEST_F(ScenarioTest, DamagedSaveFileIsReportedAndLeftUntouched) {
@@ -196,8 +200,9 @@ TEST_F(ScenarioTest, AForeignDatabaseIsLeftUntouchedAndTotalsAtTheirLimitsSurviv
 }
 
 TEST_F(ScenarioTest, ScriptedInputDrivesTheCannon) {
-    std::ofstream(dir / "input.txt") << "# hold from 1 s to 4 s\n1.0 down 270 300\n4.0 up\n";
-    GameRun r = Game("--headless --scene 1 --seconds 6 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
+    // The first scene's loading screen covers the field (and takes the finger) until 5.1 s.
+    std::ofstream(dir / "input.txt") << "# hold from 1 s to 8 s\n1.0 down 270 300\n8.0 up\n";
+    GameRun r = Game("--headless --scene 1 --seconds 9 --input " + (dir / "input.txt").string() + " --prefs " + Prefs() + " --report " + Report());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(r.report["agentsFired"].get<int>(), 3);
     EXPECT_GT(r.report["sounds"]["CannonFire"].get<int>(), 3);

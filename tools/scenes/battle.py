@@ -1,8 +1,8 @@
 """A battle scene for one biome: five level layouts on one lane, the level castle, cameras, the cannon
 models, the managers and the scenery of the biome."""
 
-from castles import castle_name as castles_name, level_castle
-from levels import SPAWN_DELAY, layouts
+from castles import castle_name as castles_name, level_castle, storm_effects
+from levels import SPAWN_DELAY, check_distinct, layouts
 from palette import GATE_LOOKS, SKY
 from scenelib import Scatter, comp, mesh, model, obj
 from templates import (CANNONS, GATE_VALUES, LABEL_RANGE, LABEL_Y_FORT, LABEL_Y_GATE, LABEL_Y_PORTAL,
@@ -11,15 +11,12 @@ from templates import (CANNONS, GATE_VALUES, LABEL_RANGE, LABEL_Y_FORT, LABEL_Y_
 # Stage k's cannon stands at the same z in every layout, so one camera per stage index serves them all.
 FIRST_CANNON_Z = 4
 STAGE_PITCH = 46
-# The barricade: a rampart across the lane from WALL_FROM to WALL_TO with one narrow passage.
-WALL_FROM = 18
-WALL_TO = 25
-GAP_HALF_WIDTH = 1.3
 # The castle's front stands this far beyond the last stage's cannon; the castle is placed per layout.
 CASTLE_AFTER = 50
 MAX_STAGES = 3
 CASTLE_REST_Z = FIRST_CANNON_Z + STAGE_PITCH * (MAX_STAGES - 1) + CASTLE_AFTER
-LANE_HALF_WIDTH = 6
+# The cannon's travel is x -4.5 to 4.5 whatever the lane: it must fit between the curbs.
+LANE_WIDTHS = (11, 13)
 GATE_COLOURED = {v for v, _panel, _top in GATE_LOOKS}
 
 INCLUDES = ["shared/physics.json", "shared/materials.json", "shared/units.json", "shared/cannons.json",
@@ -34,32 +31,48 @@ def castle_z(stage_count):
     return stage_z(stage_count - 1) + CASTLE_AFTER
 
 
-def _barricades(gap, z0, biome):
-    """Two ramparts across the lane leaving one passage centred on x = gap. Every enemy walks down it and
-    every agent walks up it, so the crowd always meets the waves."""
-    edge = LANE_HALF_WIDTH + 0.5
-    depth = WALL_TO - WALL_FROM
+def _segments(passages, edge):
+    """The stretches of wall between the passages of one row, from lane edge to lane edge."""
+    out, x = [], -edge
+    for gap, width in sorted(passages):
+        out.append((x, gap - width / 2))
+        x = gap + width / 2
+    out.append((x, edge))
+    return [(a, b) for a, b in out if b - a > 0.05]
+
+
+def _barricades(ramparts, z0, biome, half):
+    """The ramparts across the lane, each row leaving its passages open. Every enemy walks down them and
+    every agent walks up them, so the crowd always meets the waves."""
+    edge = half + 0.5
     out = []
-    for i, (a, b) in enumerate([(-edge, gap - GAP_HALF_WIDTH), (gap + GAP_HALF_WIDTH, edge)]):
-        length = b - a
-        if length <= 0.05:
-            continue
-        out.append(obj(f"Barricade{i}", instance=f"Barricade{biome}", pos=[(a + b) / 2, 0, z0 + (WALL_FROM + WALL_TO) / 2],
-                       scale=[length, 1, depth]))
+    for r, (frm, to, passages) in enumerate(ramparts):
+        for i, (a, b) in enumerate(_segments(passages, edge)):
+            out.append(obj(f"Barricade{r}{i}", instance=f"Barricade{biome}",
+                           pos=[(a + b) / 2, 0, z0 + (frm + to) / 2], scale=[b - a, 1, to - frm]))
     return out
 
 
-def _check_layout(level, k, stage):
-    """Pieces that would stand in each other: a gate or portal overlapping another, or in the rampart; and
-    gate values the gates have no formation for."""
+def _check_layout(level, k, stage, half):
+    """Pieces that would stand in each other or leave the lane: a gate or portal overlapping another, or
+    in the first rampart; ramparts out of order or closed; gate values the gates have no formation for."""
     for x, d, value in stage["gates"]:
         if value not in GATE_VALUES:
             raise ValueError(f"level {level} stage {k}: gate X{value} at ({x}, {d}): values are {GATE_VALUES}")
-    pieces = [(x, d, 3.4) for x, d, _ in stage["gates"]]
-    if stage.get("portal"):
-        pieces.append((stage["portal"][0], stage["portal"][1], 2.6))
+    ramparts = stage["ramparts"]
+    if not ramparts:
+        raise ValueError(f"level {level} stage {k}: no rampart")
+    for r, (frm, to, passages) in enumerate(ramparts):
+        if not frm < to or (r and frm < ramparts[r - 1][1]):
+            raise ValueError(f"level {level} stage {k}: rampart {r} ({frm}-{to}) overlaps the one before it")
+        if not passages or any(w < 1.8 or abs(x) + w / 2 > half + 0.5 for x, w in passages):
+            raise ValueError(f"level {level} stage {k}: rampart {r} needs passages 1.8 m wide or more in the lane")
+        if to > stage["forts"][0][1] - 6:
+            raise ValueError(f"level {level} stage {k}: rampart {r} runs into the forts")
+    first = ramparts[0][0]
+    pieces = [(x, d, 3.4) for x, d, _ in stage["gates"]] + [(p[0], p[1], 2.6) for p in stage["portals"]]
     for i, (x, d, w) in enumerate(pieces):
-        if not (-LANE_HALF_WIDTH + w / 2 - 0.3 <= x <= LANE_HALF_WIDTH - w / 2 + 0.3) or d > WALL_FROM - 2:
+        if not (-half + w / 2 - 0.3 <= x <= half - w / 2 + 0.3) or d > first - 2:
             raise ValueError(f"level {level} stage {k}: piece at ({x}, {d}) leaves the field before the rampart")
         for x2, d2, w2 in pieces[i + 1:]:
             if abs(x - x2) < (w + w2) / 2 and abs(d - d2) < 3.5:
@@ -75,8 +88,7 @@ def _label_points(stage):
     """The labels of a stage's pieces, as (x, height, distance past the stage's cannon)."""
     points = [(x, LABEL_Y_FORT, d) for x, d, _power, _enemies in stage["forts"]]
     points += [(x, LABEL_Y_GATE, d) for x, d, _value in stage["gates"]]
-    if stage.get("portal"):
-        points.append((stage["portal"][0], LABEL_Y_PORTAL, stage["portal"][1]))
+    points += [(p[0], LABEL_Y_PORTAL, p[1]) for p in stage.get("portals", [])]
     return points
 
 
@@ -95,8 +107,8 @@ def _check_label_range(level, stages):
                 raise ValueError(f"level {level} stage {k + 1}: a label {near:.1f} m from stage {k}'s camera shows early")
 
 
-def _stage(level, k, stage, last, biome):
-    _check_layout(level, k, stage)
+def _stage(level, k, stage, last, biome, half):
+    _check_layout(level, k, stage, half)
     z0 = stage_z(k)
     path = f"@Level{level}/Stage{k}"
     children = []
@@ -105,13 +117,12 @@ def _stage(level, k, stage, last, biome):
     for j, (x, d, value) in enumerate(stage["gates"]):
         children.append(obj(f"Gate{j}", instance=f"Gate{value}" if value in GATE_COLOURED else "Gate", pos=[x, 0, z0 + d],
                             set_={"GateMultiplier": {"multiplierValue": value}}))
-    if stage.get("portal"):
-        x, d, ex, ed = stage["portal"]
-        children.append(obj("Portal0", instance="Portal", pos=[x, 0, z0 + d],
-                            set_={"PortalScript": {"portalOut": f"{path}/PortalExit0"}}))
-        children.append(obj("PortalExit0", instance="PortalExit", pos=[ex, 0, z0 + ed]))
-    obstacles = _barricades(stage["gap"], z0, biome)
-    for j, (x, d) in enumerate(stage.get("boulders", [])):
+    for j, (x, d, ex, ed) in enumerate(stage["portals"]):
+        children.append(obj(f"Portal{j}", instance="Portal", pos=[x, 0, z0 + d],
+                            set_={"PortalScript": {"portalOut": f"{path}/PortalExit{j}"}}))
+        children.append(obj(f"PortalExit{j}", instance="PortalExit", pos=[ex, 0, z0 + ed]))
+    obstacles = _barricades(stage["ramparts"], z0, biome, half)
+    for j, (x, d) in enumerate(stage["boulders"]):
         obstacles.append(obj(f"Boulder{j}", instance="Boulder", pos=[x, 0, z0 + d]))
     children.append(obj("Obstacles", children=obstacles))
     if not last:
@@ -131,17 +142,33 @@ def _stage(level, k, stage, last, biome):
     return obj(f"Stage{k}", children=children), record
 
 
-def _level(level, stages, castle_name, biome):
+def _lane(half, length, mid, biome):
+    """The layout's own lane: its sand (or ice) and the curbs at its edges."""
+    return obj("Lane", children=[
+        obj("Surface", pos=[0, -0.25, mid], scale=[2 * half, 0.5, length], comps=[mesh("box", f"Lane{biome}")]),
+        obj("CurbL", pos=[-half - 0.15, -0.15, mid], scale=[0.3, 0.5, length], comps=[mesh("box", f"Trim{biome}")]),
+        obj("CurbR", pos=[half + 0.15, -0.15, mid], scale=[0.3, 0.5, length], comps=[mesh("box", f"Trim{biome}")]),
+    ])
+
+
+def _level(level, layout, castle_name, biome):
+    stages = layout["stages"]
     if not 1 <= len(stages) <= MAX_STAGES:
         raise ValueError(f"level {level} has {len(stages)} stages; the scene has cameras for 1 to {MAX_STAGES}")
     _check_label_range(level, stages)
+    if not LANE_WIDTHS[0] <= layout["lane"] <= LANE_WIDTHS[1]:
+        raise ValueError(f"level {level}: a lane {layout['lane']} m wide; the cannon needs {LANE_WIDTHS[0]} to "
+                         f"{LANE_WIDTHS[1]} m")
+    half = layout["lane"] / 2
     end = castle_z(len(stages))
     z_min, z_max = -8, end + 14
+    lane_len = CASTLE_REST_Z + 40
     children = [obj("Ground", comps=[comp("NavSurface", center=[0, -0.5, (z_min + z_max) / 2],
-                                          size=[2 * LANE_HALF_WIDTH, 1, z_max - z_min])])]
+                                          size=[2 * half, 1, z_max - z_min])]),
+                _lane(half, lane_len, lane_len / 2 - 14, biome)]
     records = []
     for k, stage in enumerate(stages):
-        o, r = _stage(level, k, stage, k == len(stages) - 1, biome)
+        o, r = _stage(level, k, stage, k == len(stages) - 1, biome, half)
         children.append(o)
         records.append(r)
     # While this layout is shown its animator holds the level castle just beyond the layout's last stage.
@@ -149,8 +176,8 @@ def _level(level, stages, castle_name, biome):
         "name": "CastleSite", "length": 1, "loop": True, "target": f"@{castle_name}",
         "positionKeys": [{"time": 0, "value": [0, 0, end - CASTLE_REST_Z]}],
     }])
-    layout = obj(f"Level{level}", active=level == 0, comps=[placer], children=children)
-    return layout, {"name": f"Level {level}", "currentStage": 0, "stageInfo": records}
+    layout_obj = obj(f"Level{level}", active=level == 0, comps=[placer], children=children)
+    return layout_obj, {"name": f"Level {level}", "currentStage": 0, "stageInfo": records}
 
 
 def _camera(name, k, active):
@@ -167,16 +194,12 @@ def _scenery(biome):
     rng = Scatter(1000 + biome * 77)
     lane_len = CASTLE_REST_Z + 40
     mid = lane_len / 2 - 14
+    # The verges reach in under the lane, so a narrow layout's lane (its own, with its curbs) sits on grass.
+    inner = LANE_WIDTHS[0] / 2 - 0.5
     items = [
-        obj("Lane", pos=[0, -0.25, mid], scale=[2 * LANE_HALF_WIDTH, 0.5, lane_len],
-            comps=[mesh("box", f"Lane{biome}")]),
-        obj("CurbL", pos=[-LANE_HALF_WIDTH - 0.15, -0.15, mid], scale=[0.3, 0.5, lane_len],
-            comps=[mesh("box", f"Trim{biome}")]),
-        obj("CurbR", pos=[LANE_HALF_WIDTH + 0.15, -0.15, mid], scale=[0.3, 0.5, lane_len],
-            comps=[mesh("box", f"Trim{biome}")]),
-        obj("VergeL", pos=[-LANE_HALF_WIDTH - 30.3, -0.3, mid], scale=[60, 0.5, lane_len + 80],
+        obj("VergeL", pos=[-inner - 30, -0.3, mid], scale=[60, 0.5, lane_len + 80],
             comps=[mesh("box", f"Verge{biome}")]),
-        obj("VergeR", pos=[LANE_HALF_WIDTH + 30.3, -0.3, mid], scale=[60, 0.5, lane_len + 80],
+        obj("VergeR", pos=[inner + 30, -0.3, mid], scale=[60, 0.5, lane_len + 80],
             comps=[mesh("box", f"Verge{biome}")]),
     ]
     # Water beside the lane: a river in the meadow, pools in the desert, frozen ponds in the snow.
@@ -212,10 +235,11 @@ def _scenery(biome):
 
 
 def battle_scene(biome):
+    check_distinct()
     castle_name = castles_name(biome)
     levels, records = [], []
-    for i, stages in enumerate(layouts(biome)):
-        o, r = _level(i, stages, castle_name, biome)
+    for i, layout in enumerate(layouts(biome)):
+        o, r = _level(i, layout, castle_name, biome)
         levels.append(o)
         records.append(r)
     cannons = [obj(name, instance=name, active=False, pos=[0, 0, FIRST_CANNON_Z]) for name, *_ in CANNONS]
@@ -242,6 +266,7 @@ def battle_scene(biome):
         # battle peaks near 260 units), up to the engine's bound, so a battle is never refused a unit that
         # an old fixed size would have had room for.
         "settings": dict(SKY[biome]),
+        "templates": storm_effects(biome),
         "objects": [managers, obj("Loading", instance="LoadingScreens"), obj("Agents"), obj("Enemies"),
                     obj("Cannons", children=cannons), obj("Cameras", children=cameras), main_camera] + levels + [
             level_castle(biome, castle_name, castle_name, [0, 0, CASTLE_REST_Z]),

@@ -57,7 +57,8 @@ def _ui():
                   [call(audio, "ClickSound"), call(audio, "VibrationToggleOn"), switch("VibrationOff")], font=40,
                   extra=swap("VibrationOff", "VibrationOn")),
     ]
-    return obj("HomeUi", comps=[comp("Canvas", sortOrder=0)], children=[
+    dev_only = comp("DevOnly", objects=["@HomeUi/DevButton"])
+    return obj("HomeUi", comps=[comp("Canvas", sortOrder=0), dev_only], children=[
         ui_counter("CoinCounter", "Coin", "#ffcc33", False),
         ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
         # The castle tab's panel: the shop panels take the same middle of the screen.
@@ -71,9 +72,9 @@ def _ui():
         ui_button("PlayButton", "PLAY", "#2fb35a", (0.5, 0), (0, PLAY_Y), (560, 180),
                 [call(audio, "PlayButton"), call(ui, "PlayGame")], font=100),
         _tab_bar(),
-        # A way to the development menu (build index 4).
+        # A way to the development menu (build index 4), shown only with the development aids (--dev).
         ui_button("DevButton", "DEV", "#00000066", (1, 0), (-90, PLAY_Y), (130, 70), [call(ui, "LoadLevel", 4)],
-                  font=34),
+                  font=34, active=False),
         # Over the play button while it shows.
         fill_panel(),
         castle_select(),

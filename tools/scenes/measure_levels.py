@@ -31,8 +31,8 @@ import zlib
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from battle import CASTLE_AFTER, FIRST_CANNON_Z, GATE_VALUES, STAGE_PITCH, WALL_FROM, WALL_TO, stage_z  # noqa: E402
-from levels import BASE, EXTRA_ENEMIES, HELP_BIOME, POWER_SCALE, SPAWN_DELAY, layouts  # noqa: E402
+from battle import CASTLE_AFTER, FIRST_CANNON_Z, GATE_VALUES, LANE_WIDTHS, STAGE_PITCH, stage_z  # noqa: E402
+from levels import HELP_BIOME, LEVELS, SPAWN_DELAY, layouts  # noqa: E402
 from palette import BIOME_NAMES  # noqa: E402
 from templates import ENEMY_SPEEDS  # noqa: E402
 
@@ -46,9 +46,11 @@ def _run(app, args, prefs):
                           env=dict(os.environ, SDL_AUDIODRIVER="dummy"), check=False)
 
 
-# Player models. The scripted ones put the finger down as the first load's loading screen starts to fade
-# (its bar fills from 0.6 s to 4.6 s) and the field shows; the bot presses from the first frame.
-FIELD_SHOWS = 4.6
+# Player models. Each level is the first scene of its run, so the long loading screen covers the field until
+# it has faded out (its bar fills from 0.6 s to 4.6 s, then it fades for 0.5 s): the cannon takes the finger
+# and the waves start only then. The scripted models put the finger down at that moment and the bot waits
+# for it too, so every model starts on equal terms.
+FIELD_SHOWS = 5.1
 FRAME = 1 / 60
 WIDTH, HEIGHT = 540, 960
 RANDOM_SEEDS = (1, 2, 3)
@@ -332,13 +334,13 @@ def _stage_lines(stage, k):
     z = stage_z(k)
     forts = ", ".join(f"{p} (x {x:+g}, {e}/wave)" for x, _d, p, e in stage["forts"])
     gates = ", ".join(f"X{v} (x {x:+g}, {d:g} m)" for x, d, v in stage["gates"])
-    extra = []
-    if stage.get("portal"):
-        x, d, ex, ed = stage["portal"]
-        extra.append(f"portal at x {x:+g}, {d:g} m to x {ex:+g}, {ed:g} m")
-    if stage.get("boulders"):
+    extra = [f"portal at x {x:+g}, {d:g} m to x {ex:+g}, {ed:g} m" for x, d, ex, ed in stage["portals"]]
+    if stage["boulders"]:
         extra.append("boulders at " + ", ".join(f"x {x:+g}, {d:g} m" for x, d in stage["boulders"]))
-    extra.append(f"passage at x {stage['gap']:+g}")
+    walls = []
+    for frm, to, passages in stage["ramparts"]:
+        walls.append(f"{frm:g}-{to:g} m with " + " and ".join(f"a {w:g} m passage at x {x:+g}" for x, w in passages))
+    extra.append(("rampart " if len(walls) == 1 else "ramparts ") + "; ".join(walls))
     return f"stage {k} (cannon at z {z}): forts {forts}; gates {gates}; " + "; ".join(extra)
 
 
@@ -379,13 +381,19 @@ def document(results, row, road, swipes):
            "Forts are listed as power (x position, enemies per wave); gates as value (x, metres in front of the "
            "stage's cannon).", "",
            "## The field", "",
-           f"- The lane runs along +z, 12 m wide (x from -6 to 6). Stage k's cannon stands at z = {FIRST_CANNON_Z} + "
-           f"{STAGE_PITCH} k in every layout, so one stage camera per stage index serves all five layouts; a stage's "
-           "`cannonPos` is the next stage's cannon position.",
-           "- A stage: multiplier gates 7-15 m in front of the cannon, a rampart across the lane from "
-           f"{WALL_FROM} to {WALL_TO} m with one passage 2.6 m wide, then the spawn forts 33-37 m out. Agents "
-           "walk up the passage and every enemy walks down it, so the crowd always meets the waves; the rampart is "
-           "the stage's obstacles and opens when the stage is cleared.",
+           f"- The lane runs along +z, {LANE_WIDTHS[0]}-{LANE_WIDTHS[1]} m wide as each layout has it (the cannon's "
+           f"travel is x -4.5 to +4.5 in all). Stage k's cannon stands at z = {FIRST_CANNON_Z} + {STAGE_PITCH} k in "
+           "every layout, so one stage camera per stage index serves all five layouts; a stage's `cannonPos` is "
+           "the next stage's cannon position.",
+           "- A stage: multiplier gates 7-15 m in front of the cannon, then one or two ramparts across the lane "
+           "between 15 and 26 m, each with one or two passages 2.2-2.6 m wide, then the spawn forts 33-38 m out. "
+           "Agents walk up the passages and every enemy walks down them, so the crowd always meets the waves; the "
+           "ramparts are the stage's obstacles and open when the stage is cleared. Portals carry shots over a "
+           "rampart; boulders stand in the gate field.",
+           "- Each biome's layouts are its own: Green Meadow a 12 m lane with one rampart and one passage a "
+           "stage; Desert Dunes a wide lane whose dune walls have a passage near each edge, deep dunes and "
+           "portals over them; Snow Peaks a narrow lane of ice walls in two rows with offset passages (a zigzag), "
+           "ice boulders and gates in line.",
            f"- The level castle stands {CASTLE_AFTER} m beyond the last stage's cannon. There is one castle per "
            "scene; each layout object carries an animator whose looping clip holds the castle (with its win camera, "
            "nav destination and confetti) at that layout's end while the layout is shown.",
@@ -393,26 +401,28 @@ def document(results, row, road, swipes):
            "strikes the first standing part once. A part takes 200 blows (the game reads the current part's "
            "damage from the save with that default), which the blows of several levels add up to.",
            f"- Enemies walk at {' / '.join(f'{v:g}' for v in ENEMY_SPEEDS)} m/s in biomes 0 / 1 / 2, every "
-           f"{SPAWN_DELAY[0]:g} / {SPAWN_DELAY[1]:g} / {SPAWN_DELAY[2]:g} s from every standing fort of the stage; "
-           f"fort power is scaled by {POWER_SCALE[0]:g} / {POWER_SCALE[1]:g} / {POWER_SCALE[2]:g} and every fort "
-           f"sends {' / '.join(str(e) for e in EXTRA_ENEMIES)} more enemies a wave than in the first biome (the "
-           "tables below list each biome's own numbers).",
-           "- Each stage's big gate stands at a lane edge near the cannon, on the passage's side, and changes "
-           "sides from stage to stage; the line from the lane's centre to the passage misses it. Biome "
-           f"{HELP_BIOME}'s levels {' and '.join(str(i) for i, lv in enumerate(BASE) if any('help' in s for s in lv))} "
+           f"{SPAWN_DELAY[0]:g} / {SPAWN_DELAY[1]:g} / {SPAWN_DELAY[2]:g} s from every standing fort of the stage "
+           "(the first wave a wave's interval after the field shows); the tables below list each fort's power and "
+           "enemies per wave.",
+           "- Each stage's big gate stands near a lane edge, on a passage's side, and changes sides from stage to "
+           "stage; the line from the lane's centre to the passages misses it. Biome "
+           f"{HELP_BIOME}'s levels {' and '.join(str(i) for i, lv in enumerate(LEVELS[HELP_BIOME]) if any('help' in s for s in lv['stages']))} "
            "add a gate straight ahead of the cannon (the `help` gates of "
-           "`levels.py`), so holding still wins them; the other biomes leave those out.",
+           "`levels.py`), so holding still wins them; the other biomes have none.",
            f"- Gate values are those the gates have a formation for ({', '.join(str(v) for v in GATE_VALUES)}); "
            "gates of 0 or 1 are not placed, since the scene generator's gate check refuses them.", ""]
     out += ["## Player models", "",
             "Every level is played once by each model. The scripted models are `--input` scripts (window pixels of "
-            f"the {WIDTH} x {HEIGHT} screen, one event a frame); their finger first goes down at {FIELD_SHOWS:g} s, as "
-            "the loading screen of a run's first scene starts to fade and the field shows. The bot presses from the "
-            "first frame, under the loading screen, so it has fired for 4.6 s when the others start. An outcome "
+            f"the {WIDTH} x {HEIGHT} screen, one event a frame); their finger first goes down at {FIELD_SHOWS:g} s, "
+            "when the loading screen of a run's first scene has faded out and the field shows. The bot starts at that "
+            "moment too: under a loading screen the cannon takes no finger, and the enemy waves start only once the "
+            "field shows (the first wave leaves a wave's interval later). An outcome "
             f"of none means the level was still undecided after {LIMIT_SECONDS} s (seen with random input: "
             "agents and enemies jammed before the forts, neither side getting through).", "",
-            "- Bot: `--autoplay`. It holds the pointer down, drags 3 px a frame towards the best gate ahead of the "
-            "cannon (else the nearest standing fort) and lifts when the champion is charged.",
+            "- Bot: `--autoplay`. It holds the pointer down, drags 3 px a frame towards an enemy less than 12 m in "
+            "front of the cannon (one and a half times the warning's distance: a player sees it come through the "
+            "gates), else towards the best gate ahead of the cannon (else the nearest standing fort), and lifts "
+            "when the champion is charged.",
             "- Idle: no input at all.",
             "- Centre-hold: the finger goes down at the centre of the screen and stays there, never moving.",
             "- Edge-hold: the finger goes down at the centre, slides at 2 px a frame to 10 % of the width (the "
@@ -436,15 +446,18 @@ def document(results, row, road, swipes):
                 f"Enemy speed {ENEMY_SPEEDS[biome]:g} m/s, a wave every {SPAWN_DELAY[biome]:g} s.", "",
                 "| Level | Stages | Forts | Fort power | " + " | ".join(label for _m, label in MODELS) + " |",
                 "| --- | --- | --- | --- | " + " | ".join("---" for _ in MODELS) + " |"]
-        for level, stages in enumerate(layouts(biome)):
+        for level, layout in enumerate(layouts(biome)):
+            stages = layout["stages"]
             powers = " / ".join("+".join(str(p) for _x, _d, p, _e in s["forts"]) for s in stages)
             out.append(f"| {level} | {len(stages)} | {sum(len(s['forts']) for s in stages)} | {powers} | " +
                        " | ".join(_cell(results[(biome, level, m)]) for m, _ in MODELS) + " |")
         out.append("")
-        for level, stages in enumerate(layouts(biome)):
+        for level, layout in enumerate(layouts(biome)):
+            stages = layout["stages"]
             forts = sum(len(s["forts"]) for s in stages)
             out.append(f"### Level {level}: {len(stages)} stage{'s' if len(stages) > 1 else ''}, "
-                       f"total fort power {sum(p for s in stages for _x, _d, p, _e in s['forts'])}")
+                       f"total fort power {sum(p for s in stages for _x, _d, p, _e in s['forts'])}, "
+                       f"a {layout['lane']:g} m lane")
             out.append("")
             for k, stage in enumerate(stages):
                 out.append(f"- {_stage_lines(stage, k)}")

@@ -46,6 +46,8 @@ COMMON = {
     # Castles: the dark overlay of a part not yet built at home, and the doors.
     "CastleDark": _m("#4a4a5e"), "CastleBuilt": _m("#ffffff00", transparent=True), "CastleDoor": _m("#3a2416"), "Painter": _m("#ffd23a", emissive="#553f00"),
     "Banner": _m("#c4392f"),
+    # The cracks a storm opens in a castle part.
+    "Crack": _m("#2a2420"),
 }
 
 # Per biome: lane, verge, foliage, trunk, rock, water, castle stone, roof and trim, plus extras.

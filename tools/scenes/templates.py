@@ -363,7 +363,7 @@ SOUNDS = [("Background", 0.45, True, 0), ("Click", 0.7, False, 64), ("PlayButton
           ("CoinReward", 0.7, False, 96), ("CoinCollectImpact", 0.7, False, 96), ("DestroyCastle", 0.8, False, 48),
           ("CastleBlast", 0.9, False, 48), ("Countdown", 0.85, False, 32), ("Win", 0.9, False, 16),
           ("Lose", 0.9, False, 16), ("Attack", 0.6, False, 128), ("CoinCounter", 0.6, False, 128),
-          ("Arrow", 0.6, False, 128)]
+          ("Arrow", 0.6, False, 128), ("Warning", 0.85, False, 24)]
 
 
 def audio_manager(owner):
@@ -377,8 +377,8 @@ def audio_manager(owner):
     return component, sources
 
 
-def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=()):
-    return obj(name, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
+def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=(), active=None):
+    return obj(name, active=active, comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
                             ui_image(color, "RoundedRectangle", cornerRadius=44, raycastTarget=True),
                             comp("Button", onClick=calls), *extra], children=[
         obj("Label", comps=[ui_rect(anchor[0], anchor[1], offset[0], offset[1], size[0], size[1]),
@@ -386,9 +386,9 @@ def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=()
     ])
 
 
-def bump():
+def bump(size=0.22):
     """The punch a counter's icon gives when a flying icon lands on it (CoinAnimation.landingTargets)."""
-    return comp("TweenComponent", id="Bump", tweenType="PunchScale", endValue=[0.22, 0.22, 0], duration=0.18,
+    return comp("TweenComponent", id="Bump", tweenType="PunchScale", endValue=[size, size, 0], duration=0.18,
                 vibrato=4, autoPlay=False)
 
 
@@ -407,16 +407,19 @@ def ui_counter(name, icon_shape, icon_color, right):
     ])
 
 
-# The storm's countdown stands over the crowd, below the castle whose parts send diamonds up to the counter.
-COUNTDOWN_Y = 0.27
+# High on the screen, over the castle's roofs: the storm's blows and a falling part show under it.
+COUNTDOWN_Y = 0.74
+COUNTDOWN_SIZE = 320
 
 
 def _countdown(name, label, color):
+    size = COUNTDOWN_SIZE
     return obj(name, active=False, comps=[
-        ui_rect(0.5, COUNTDOWN_Y, 0, 0, 380, 380), ui_image(color, "Circle"),
+        ui_rect(0.5, COUNTDOWN_Y, 0, 0, size, size), ui_image(color, "Circle"),
         comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.35, 0.35, 0], duration=0.45),
-    ], children=[obj("Text", comps=[ui_rect(0.5, COUNTDOWN_Y, 0, 0, 380, 380), ui_text(label, 200 if len(label) < 2 else 130,
-                                                                         outline="#00000080", outline_width=6)])])
+    ], children=[obj("Text", comps=[ui_rect(0.5, COUNTDOWN_Y, 0, 0, size, size),
+                                    ui_text(label, 170 if len(label) < 2 else 110, outline="#00000080",
+                                            outline_width=6)])])
 
 
 def _panel(name, title, title_color, body, size=(860, 980), extra=()):
@@ -496,6 +499,33 @@ def _first_shot_hint():
     ])
 
 
+# The fail panel's tips, in the order of the game's FailTip: few shots, a full champion meter never used,
+# shots that missed the gates, and a crowd too thin at the passage.
+FAIL_TIPS = [
+    "TIP: keep your finger down.\nThe cannon fires while you hold.",
+    "TIP: when the bar is full, lift\nyour finger to fire a champion.",
+    "TIP: slide your shots through the\nX gates. A big crowd holds the passage.",
+    "TIP: keep firing into the passage.\nEnemies slip past a thin line.",
+]
+
+
+def _danger_edge():
+    """A red glow along every edge of the screen, shown while an enemy is close to the cannon: three bands
+    per edge, brightest outside, so it reads as a glow and leaves the middle of the field clear."""
+    bands = []
+    for i, alpha in enumerate(("cc", "77", "33")):
+        inset = 44 * i
+        colour = f"#ff1f2e{alpha}"
+        bands += [
+            obj(f"Top{i}", comps=[ui_rect(0.5, 1, 0, -inset, 3400, 44, 0.5, 1), ui_image(colour)]),
+            obj(f"Bottom{i}", comps=[ui_rect(0.5, 0, 0, inset, 3400, 44, 0.5, 0), ui_image(colour)]),
+            obj(f"Left{i}", comps=[ui_rect(0, 0.5, inset, 0, 44, 3400, 0, 0.5), ui_image(colour)]),
+            obj(f"Right{i}", comps=[ui_rect(1, 0.5, -inset, 0, 44, 3400, 1, 0.5), ui_image(colour)]),
+        ]
+    return obj("DangerEdge", active=False, comps=[comp("CanvasGroup", alpha=0, blocksRaycasts=False),
+                                                  layout_role("Veil")], children=bands)
+
+
 def battle_managers_file():
     """The battle's managers on one object: game flow, cannon, enemies, screens, sound, cameras, effects,
     reward flights, and the HUD canvas the screen manager drives. The scene fills in its own references
@@ -510,7 +540,7 @@ def battle_managers_file():
     shop = f"{me}#ShopManager"
     bar, arrow = _multiplier_bar()
     win_body = [
-        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 340, 110, 110), ui_image("#ffcc33", "Coin"), bump()]),
+        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 340, 110, 110), ui_image("#ffcc33", "Coin"), bump(0.08)]),
         obj("CoinsWon", comps=[ui_rect(0.5, 0.5, 60, 340, 300, 110), ui_text("0", 92, "#2b2f45", "Left", "#ffffff")]),
         obj("DiamondsIcon", comps=[ui_rect(0.5, 0.5, -150, 210, 110, 110), ui_image("#3fc8f0", "Diamond")]),
         obj("DiamondsWon", comps=[ui_rect(0.5, 0.5, 60, 210, 300, 110),
@@ -528,12 +558,16 @@ def battle_managers_file():
     fail_body = [
         obj("Reason", comps=[ui_rect(0.5, 0.5, 0, 120, 760, 200),
                              ui_text("An enemy reached\nyour cannon", 64, "#2b2f45", outline="#ffffff")]),
+        # One tip, chosen by the screen manager from how the battle was played (FAIL_TIPS).
+        obj("Tip", comps=[ui_rect(0.5, 0.5, 0, -110, 740, 170),
+                          ui_text(FAIL_TIPS[0], 42, "#5a6478", outline="#ffffff", outline_width=2)]),
         ui_button("RetryButton", "RETRY", "#e8553c", (0.5, 0.5), (200, -330), (340, 150),
                   [click, call(ui, "RestartLevel")]),
         ui_button("HomeButton", "HOME", "#3d7bff", (0.5, 0.5), (-200, -330), (340, 150),
                   [click, call(ui, "LoadLevel", 0)]),
     ]
     hud_canvas = obj("HUD", comps=[comp("Canvas", sortOrder=0)], children=[
+        _danger_edge(),
         ui_counter("CoinCounter", "Coin", "#ffcc33", False),
         ui_counter("DiamondCounter", "Diamond", "#5fe3ff", True),
         _progress(),
@@ -581,12 +615,19 @@ def battle_managers_file():
              diamondPivot=f"{hud}/DiamondCounter/Icon/DiamondPivot", coinPivot=f"{hud}/CoinCounter/Icon/CoinPivot",
              countdowns=[f"{hud}/Countdown/{n}" for n in ("Count3", "Count2", "Count1", "CountGo")],
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
+             castlePartText=f"{hud}/CastleStrength/Caption",
              parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
              arrow=f"{hud}/WinPanel/Arrow", levelNumber=f"{hud}/Progress/LevelNumber",
              stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint",
-             cannonBarFloor=f"{hud}/CastleStrength"),
+             cannonBarFloor=f"{hud}/CastleStrength",
+             # The first enemy wave leaves once the loading screen has gone (nothing in the code starts the
+             # spawner): the player sees every enemy from the fort it leaves.
+             onFieldShown=[call(f"{me}#EnemyManager", "StartSpawner")],
+             failTip=f"{hud}/FailPanel/Tip", failTips=FAIL_TIPS),
         audio_comp,
         comp("CameraManager"),
+        # About three seconds of an enemy's walk before it reaches the cannon.
+        comp("CannonWarning", edge=f"{hud}/DangerEdge", warnDistance=8, rearmSeconds=2),
         comp("ParticleManager", bigBlueExplosive="$BigBlueExplosive", smokeDust="$SmokeDust",
              groundSplash="$GroundSplash", burstBlue="$FightSparks", burstRed="$FightSparksRed", pop="$Pop",
              fortSmoke="$SmokeDust", castleDestruction="$BigBlueExplosive"),
@@ -598,8 +639,6 @@ def battle_managers_file():
              multiplierFactors=BAR_FACTORS, currentMultiplier=0, canAnimateBar=True, arrow=f"{hud}/WinPanel/Arrow",
              **{f"{key}Buttons": [f"{me}/ShopItems/{it['name']}" for it in ITEMS[kind]]
                 for key, kind in (("cannon", "CANNON"), ("champion", "CHAMPION"), ("mob", "MOB"))}),
-        # The first enemy wave: nothing in the code starts the spawner.
-        comp("StartEvent", delay=1.5, calls=[call(f"{me}#EnemyManager", "StartSpawner")]),
     ]
     # The battle only writes the items' stored flags (the unlock step); the cards live in the home scene.
     shop_items = obj("ShopItems", active=False, children=[

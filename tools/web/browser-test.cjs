@@ -34,7 +34,7 @@ function checkPicture(page, file, what, minColours) {
   });
 }
 
-// Screen shapes. The page runs with ?layout: the game checks every frame's layout and names each
+// Screen shapes. The page runs with --layout-report: the game checks every frame's layout and names each
 // overlapping or cut-off rectangle on the console ("layout: ..."). A tall phone with a notch and a home
 // bar, and a landscape window, show the whole game with nothing cut off; a phone on its side is asked to
 // turn upright and the game holds still under that screen. Ends at the viewport it started with.
@@ -95,7 +95,8 @@ function savedKeys(page, keys) {
 (async () => {
   const server = http.createServer(serve);
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const url = `http://127.0.0.1:${server.address().port}/?layout`;
+  // The layout block (checkShapes) reads the game's layout check from the console.
+  const url = `http://127.0.0.1:${server.address().port}/?args=` + encodeURIComponent("--layout-report /tmp/layout.json");
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
   const t0 = Date.now();

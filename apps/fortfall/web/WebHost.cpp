@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "../GameLoop.h"
 #include "../Options.h"
@@ -84,15 +86,18 @@ public:
     }
 
     double FrameSeconds() override {
+        if (_options.headless) return 1.0 / _options.fps;
         double now = emscripten_get_now();
         double dt = (now - _last) / 1000.0;
         _last = now;
-        return std::clamp(dt, 0.0, 0.1);
+        return std::max(dt, 0.0);  // the step clock takes what a frame may hold
     }
 
     void Present() override {
+        // Headless, the frames of one animation frame are drawn once, by the last of them.
+        _drawn = !_options.headless || emscripten_get_now() - _batchStart >= kHeadlessBatchMs;
         ff::Scene* scene = ff::Engine::Get().activeScene();
-        if (scene) {
+        if (scene && _drawn) {
             _sceneRenderer.Build(*scene, _context->DrawableSize(), _frame);
             _renderer->Render(_frame);
         }
@@ -101,14 +106,21 @@ public:
         ReportScene();
     }
 
-    // The browser calls the frame once per animation frame. The function never returns: the stack
-    // below it (RunGame's frame, which the loop's state lives in) stays as it is while the page runs.
-    void RunFrames(const std::function<bool()>& frame) override {
+    // The browser calls the frame once per animation frame (headless: as many frames as fit in
+    // kHeadlessBatchMs), and `finish` once a frame has returned false. The function never returns: the
+    // stack below it (RunGame's frame, which the loop's state lives in) stays as it is while the page runs.
+    int RunFrames(const std::function<bool()>& frame, const std::function<int()>& finish) override {
         _step = &frame;
+        _finish = &finish;
         emscripten_set_main_loop_arg(&WebHost::Step, this, 0, 1);
+        return 0;
     }
 
 private:
+    // Wall time of game frames per animation frame in a headless run, whose frames do not wait for the
+    // clock: a level of the bot plays in seconds, drawn a few times a second.
+    static constexpr double kHeadlessBatchMs = 100.0;
+
     static void Step(void* self) {
         auto* host = static_cast<WebHost*>(self);
         // Under the page's "turn your phone" screen the game holds still: no time passes for it.
@@ -122,9 +134,15 @@ private:
             host->_last = emscripten_get_now();
             return;
         }
-        if (!(*host->_step)()) {
+        host->_batchStart = emscripten_get_now();
+        bool more = true;
+        do {
+            more = (*host->_step)();
+        } while (more && !host->_drawn);
+        if (!more) {
             emscripten_cancel_main_loop();
-            ff::Log::Info("web: the game ended");
+            const int status = (*host->_finish)();
+            ff::Log::Info("web: the game ended with status " + std::to_string(status));
             ff::SyncBrowserSaveIfChanged();
         }
     }
@@ -171,17 +189,54 @@ private:
     int _scene = -1;
     bool _turned = false;
     const std::function<bool()>* _step = nullptr;
+    const std::function<int()>* _finish = nullptr;
+    double _batchStart = 0;
+    bool _drawn = true;
 };
+
+// The command line of a page comes from its address (shell.html: ?args=--autoplay+--scene+1), which
+// anyone can link to: it may say how the game plays and for how long, and ask for a report in the page's
+// memory (under /tmp/, or "-" for the console), but name no other file, so a link can neither read nor
+// overwrite the save. Empty when the arguments are usable, else why not.
+std::string UnusableBrowserArgument(int argc, char** argv) {
+    static const std::set<std::string, std::less<>> kSwitches = {
+        "--headless", "--autoplay", "--autoplay-multiplier", "--autoplay-shop", "--autoplay-fill", "--verbose",
+    };
+    static const std::set<std::string, std::less<>> kValues = {
+        "--scene", "--seed", "--fps", "--seconds", "--until", "--levels", "--report", "--layout-report",
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (kSwitches.count(a)) continue;
+        if (!kValues.count(a)) return std::string(a) + " cannot be given to the game in a page";
+        if (++i >= argc) return std::string(a) + " needs a value";
+        const std::string_view value = argv[i];
+        if (a == "--report" && value != "-" &&
+            (value.rfind("/tmp/", 0) != 0 || value.find("..") != std::string_view::npos))
+            return "--report in a page writes to the console (-) or under /tmp/, not to " +
+                   std::string(value);
+        if (a == "--layout-report" && (value.rfind("/tmp/", 0) != 0 || value.find("..") != std::string_view::npos))
+            return "--layout-report in a page writes under /tmp/, not to " + std::string(value);
+    }
+    return {};
+}
 
 // Built on the heap and never freed: the page keeps the game until it closes. Nothing with a destructor
 // may be on the stack between main and RunGame, or the unwinding that ends main (the browser's loop
-// takes over) would free RunGame's frame (see docs/web.md, "The main loop").
+// takes over) would free RunGame's frame (see docs/web.md, "The main loop"). Arguments that cannot be
+// used get one error line, and the game starts as it does without any.
 Options* BrowserOptions(int argc, char** argv) {
-    std::string error;
+    std::string error = UnusableBrowserArgument(argc, argv);
+    if (!error.empty()) {
+        ff::Log::Error("web: the page's arguments are ignored: " + ff::Log::Printable(error));
+        argc = std::min(argc, 1);
+    }
     auto parsed = ParseOptions(argc, argv, error);
     if (!parsed) {
-        ff::Log::Error(error);
-        return nullptr;
+        ff::Log::Error("web: the page's arguments are ignored: " + ff::Log::Printable(error));
+        argc = std::min(argc, 1);
+        parsed = ParseOptions(argc, argv, error);
+        if (!parsed) return nullptr;
     }
     auto* o = new Options(*parsed);
     o->assetDir = FORTFALL_WEB_ASSET_DIR;

@@ -21,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every clip the game plays.
+const int kClips = static_cast<int>(GameClipNames().size());
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -85,14 +88,14 @@ TEST_F(ClipCacheTest, AStartThatFindsTheClipsSynthesisesNone) {
     const ClipCache cache(folder);
     GameClipsLoad load;
     const auto first = LoadGameClips(&cache, &load);
-    EXPECT_EQ(load.synthesised, 19);
+    EXPECT_EQ(load.synthesised, kClips);
     EXPECT_EQ(load.fromCache, 0);
-    EXPECT_EQ(Files().size(), 19u);
+    EXPECT_EQ(Files().size(), static_cast<size_t>(kClips));
 
     LogCapture log;
     const auto second = LoadGameClips(&cache, &load);
     EXPECT_EQ(load.synthesised, 0);
-    EXPECT_EQ(load.fromCache, 19);
+    EXPECT_EQ(load.fromCache, kClips);
     EXPECT_TRUE(log.Errors().empty());
     ASSERT_EQ(second.size(), Clips().size());
     for (size_t i = 0; i < second.size(); ++i) {
@@ -112,7 +115,7 @@ TEST_F(ClipCacheTest, AStartThatFindsTheClipsSynthesisesNone) {
     LoadGameClips(&cache, &load);
     EXPECT_EQ(load.synthesised, 1);
     EXPECT_FALSE(fs::exists(cache.PathOf("Click", key + 1)));
-    EXPECT_EQ(Files().size(), 19u);
+    EXPECT_EQ(Files().size(), static_cast<size_t>(kClips));
 }
 
 // Whatever lies under a clip's name, a start that does not find the clip in it says so in one line,
@@ -207,8 +210,8 @@ TEST_F(ClipCacheTest, AFolderThatCannotBeMadeIsOneLineAndTheClipsStillCome) {
     const auto clips = LoadGameClips(&cache, &load);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("cannot create folder"), std::string::npos) << log.Errors()[0];
-    EXPECT_EQ(load.synthesised, 19);
-    EXPECT_EQ(clips.size(), 19u);
+    EXPECT_EQ(load.synthesised, kClips);
+    EXPECT_EQ(clips.size(), static_cast<size_t>(kClips));
 }
 
 using fortfall::test::ScopedEnv;

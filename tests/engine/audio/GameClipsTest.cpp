@@ -64,7 +64,8 @@ TEST_F(GameClipsTest, EveryNameTheGamePlaysIsThereOnce) {
                                                     "Arrow",
                                                     "Diamond",
                                                     "FightBurst",
-                                                    "CoinCollect"};
+                                                    "CoinCollect",
+                                                    "Warning"};
     ASSERT_EQ(Clips().size(), required.size());
     ASSERT_EQ(GameClipNames().size(), required.size());
     std::map<std::string, int> seen;

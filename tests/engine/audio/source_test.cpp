@@ -1,5 +1,6 @@
 #include "../core/TestSupport.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentBackend.h"
 
 namespace ff {
 namespace {
@@ -55,6 +56,30 @@ TEST_F(AudioSourceTest, PlayingAgainStartsOverAndUnknownClipPlaysNothing) {
     AudioSource* none = Source("NoSuchSound");
     none->Play();
     EXPECT_FALSE(none->isPlaying());
+}
+
+TEST_F(AudioSourceTest, UnderAPauseEverySourceStepsBackAndComesBack) {
+    AudioSource* music = Source("Background");
+    music->loop = true;
+    music->volume = 0.8f;
+    music->Play();
+    auto& silent = dynamic_cast<SilentBackend&>(AudioSystem::Get().backend());
+    GameObject* advert = scene->CreateGameObject("Advert");
+    Engine::Get().HoldPause(*advert);
+    Frames(7);  // the first frame's start sees the hold; a quarter of a second ducks
+    EXPECT_LT(silent.Volume(music->voice()), 0.8f);
+    EXPECT_GT(silent.Volume(music->voice()), 0.8f * AudioSystem::kPausedGain);
+    Frames(15);
+    EXPECT_FLOAT_EQ(silent.Volume(music->voice()), 0.8f * AudioSystem::kPausedGain);
+    AudioSource* late = Source("Countdown");  // a sound started under the pause is ducked from its start
+    late->Play();
+    EXPECT_FLOAT_EQ(silent.Volume(late->voice()), AudioSystem::kPausedGain);
+    EXPECT_TRUE(music->isPlaying());
+    Engine::Get().ReleasePause(*advert);
+    Frames(16);
+    EXPECT_FLOAT_EQ(silent.Volume(music->voice()), 0.8f);
+    music->SetMute(true);
+    EXPECT_EQ(silent.Volume(music->voice()), 0.0f);
 }
 
 }  // namespace

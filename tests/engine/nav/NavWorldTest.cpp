@@ -385,6 +385,26 @@ TEST(NavWorld, AFullCrowdGrowsUpToItsBoundAndKeepsEveryAgentAndItsDestination) {
     }
 }
 
+// Past crowdDoublesUpTo a full crowd grows by a quarter, so a large battle holds little more room than
+// it walks; each room in turn is logged.
+TEST(NavWorld, ALargeCrowdGrowsByAQuarter) {
+    LogCapture log;
+    NavSettings settings;
+    settings.crowdInitialCapacity = 4;
+    settings.crowdDoublesUpTo = 8;
+    settings.crowdCapacity = 20;
+    NavWorld world(settings);
+    const NavBox field = Field();
+    ASSERT_TRUE(world.Build({&field, 1}, {}));
+    std::vector<int> rooms = {world.CrowdCapacity()};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(world.IsOnMesh(world.AddAgent({-5.0f + 0.5f * static_cast<float>(i % 20), 0, -20.0f})));
+        if (world.CrowdCapacity() != rooms.back()) rooms.push_back(world.CrowdCapacity());
+    }
+    EXPECT_EQ(rooms, (std::vector<int>{4, 8, 10, 13, 17, 20}));
+    EXPECT_EQ(CountLines(log, "crowd grown"), 5);
+}
+
 TEST(NavWorld, GrowingChangesNothingInHowTheCrowdWalks) {
     // The same agents added the same way to a crowd that starts at its full size and to one that grows to
     // it while they walk: once both are the same size they move alike, to the bit.
@@ -669,14 +689,68 @@ TEST(NavWorld, BadInputGetsOneErrorLineAndChangesNothing) {
 }
 
 TEST(NavWorld, UnusableSettingsFailTheBuildWithOneLine) {
-    NavSettings settings;
-    settings.crowdCapacity = 0;
-    NavWorld world(settings);
+    struct Case {
+        const char* name;
+        std::function<void(NavSettings&)> change;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"no crowd room", [](NavSettings& s) { s.crowdCapacity = 0; }, "crowd capacity"},
+        {"a corridor shorter than Detour's quick search",
+         [](NavSettings& s) { s.corridorPolygons = NavSettingLimits::kMinCorridorPolygons - 1; },
+         "corridor length"},
+        {"a corridor past the bound",
+         [](NavSettings& s) { s.corridorPolygons = NavSettingLimits::kMaxCorridorPolygons + 1; },
+         "corridor length"},
+    };
+    for (const Case& c : cases) {
+        NavSettings settings;
+        c.change(settings);
+        NavWorld world(settings);
+        const NavBox field = Field();
+        LogCapture log;
+        EXPECT_FALSE(world.Build({&field, 1}, {})) << c.name;
+        EXPECT_EQ(log.Errors().size(), 1u) << c.name;
+        EXPECT_EQ(CountLines(log, c.line), 1) << c.name;
+    }
+}
+
+// A path longer than the corridor holds is walked in pieces: the agent walks what its corridor holds,
+// the crowd plans on as that end comes near, and the agent arrives where an agent with room for the whole
+// path does.
+TEST(NavWorld, APathLongerThanTheCorridorIsWalkedToItsEnd) {
+    // A slalom down the 62 m field: walls from alternate sides leave a 2 m gap, so the mesh is cut into
+    // many polygons along the way.
+    std::vector<NavBox> walls;
+    for (int i = 0; i < 24; ++i) {
+        const float side = (i % 2 == 0) ? 1.0f : -1.0f;
+        walls.push_back(NavBox{{side * 1.0f, 1, -27.5f + 2.4f * static_cast<float>(i)}, {5, 1, 0.3f}, 0});
+    }
     const NavBox field = Field();
-    LogCapture log;
-    EXPECT_FALSE(world.Build({&field, 1}, {}));
-    EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_EQ(CountLines(log, "crowd capacity"), 1);
+    const glm::vec3 start(0, 0, -30), target(0, 0, 30);
+    int longest[2] = {0, 0};
+    glm::vec3 ends[2];
+    int index = 0;
+    for (const int corridor : {NavSettingLimits::kMinCorridorPolygons, 1024}) {
+        NavSettings settings;
+        settings.corridorPolygons = corridor;
+        NavWorld world(settings);
+        ASSERT_TRUE(world.Build({&field, 1}, walls));
+        const NavAgentId id = world.AddAgent(start);
+        ASSERT_TRUE(world.IsOnMesh(id));
+        world.SetDestination(id, target);
+        for (int step = 0; step < 60 * 120; ++step) {
+            world.Update(kDt);
+            longest[index] = std::max(longest[index], world.Crowd()->getAgent(0)->corridor.getPathCount());
+            if (Horizontal(world.Position(id), target) < 0.2f) break;
+        }
+        ends[index++] = world.Position(id);
+        EXPECT_LT(Horizontal(world.Position(id), target), 0.2f) << "corridor of " << corridor;
+    }
+    // The short corridor never held more than its length, and the slalom really needs more.
+    EXPECT_LE(longest[0], NavSettingLimits::kMinCorridorPolygons);
+    EXPECT_GT(longest[1], NavSettingLimits::kMinCorridorPolygons);
+    EXPECT_LT(Horizontal(ends[0], ends[1]), 0.2f);
 }
 
 }  // namespace

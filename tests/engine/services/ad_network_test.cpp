@@ -9,6 +9,7 @@
 #include "engine/services/LocalAdNetworkA.h"
 #include "engine/services/LocalAdNetworkB.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 namespace ff {
@@ -108,13 +109,26 @@ TEST_F(AdNetworkTest, AnInterstitialIsAPanelAboveTheScenesThatClosesOnlyOnceItsT
     // The scene change that follows an interstitial does not take it away.
     scene = &Engine::Get().SetActiveScene(std::make_unique<Scene>("Next", 2));
     ASSERT_EQ(a.PanelOf(ad), panel);
-    panel->Close();  // too early: ignored
+    // The game under it stands still while it is up.
+    EXPECT_TRUE(Engine::Get().paused());
+    // The close button counts down; a tap before it can close is answered and changes nothing else.
+    auto closeLabel = [&] {
+        return panel->gameObject().transform().Find("Close/Label")->gameObject().GetComponent<Text>()->text;
+    };
+    EXPECT_EQ(closeLabel(), "1");
+    EXPECT_TRUE(panel->hint().empty());
+    panel->Close();
+    EXPECT_EQ(panel->earlyTaps(), 1);
+    EXPECT_EQ(panel->hint(), "You can close this advert in 1 second");
     Frames(2);
     EXPECT_TRUE(FullScreenAdOpen());
     panel->ClickCard();
     Frames(60);
+    EXPECT_EQ(closeLabel(), "X");
+    EXPECT_TRUE(panel->hint().empty());
     panel->Close();
     EXPECT_FALSE(FullScreenAdOpen());
+    EXPECT_FALSE(Engine::Get().paused());
     Frames(2);
     EXPECT_EQ(events.back(), "closed");
     EXPECT_EQ(events[events.size() - 2], "clicked");

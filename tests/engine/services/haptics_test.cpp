@@ -14,6 +14,7 @@ TEST(Haptics, PatternNames) {
     EXPECT_EQ(HapticPatternName(HapticPattern::Success), "success");
     EXPECT_EQ(HapticPatternName(HapticPattern::HeavyImpact), "heavy impact");
     EXPECT_EQ(HapticPatternName(HapticPattern::SoftImpact), "soft impact");
+    EXPECT_EQ(HapticPatternName(HapticPattern::Warning), "warning");
 }
 
 TEST(Haptics, RecorderCountsByNameAndHonoursTheSwitch) {
@@ -81,6 +82,16 @@ TEST(Haptics, PatternShapes) {
     EXPECT_EQ(soft[0].lowMotor, 0);
     EXPECT_LT(soft[0].highMotor, heavy[0].highMotor);
     EXPECT_EQ(soft[0].durationMs, 40u);
+
+    // The warning is an alarm: strong buzzes, felt apart, unlike any reward.
+    auto warning = SdlRumbleHaptics::PulsesFor(HapticPattern::Warning);
+    ASSERT_EQ(warning.size(), 3u);
+    for (size_t i = 0; i < warning.size(); ++i) {
+        EXPECT_EQ(warning[i].lowMotor, 0xFFFF);
+        if (i > 0) {
+            EXPECT_GT(warning[i].startSeconds, warning[i - 1].startSeconds + warning[i - 1].durationMs / 1000.0);
+        }
+    }
 }
 
 TEST(Haptics, SecondSuccessPulseFollowsOnTheFrameLoop) {

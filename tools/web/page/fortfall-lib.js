@@ -1,5 +1,5 @@
 // What the game asks of the browser, for emscripten's --js-library: the save on IndexedDB, opening an
-// address in a new tab, the device's memory and network. The navigation module's bridge is nav-lib.js.
+// address in a new tab, the device's memory and network.
 mergeInto(LibraryManager.library, {
   // The save folder (IDBFS, mounted and read in by the page before the game starts) is written back to
   // IndexedDB after every frame that changed a file in it, and when the page is hidden or left. One
