@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutRole.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/flow/GameState.h"
 #include "game/presentation/AudioManager.h"
 
@@ -97,6 +98,16 @@ bool ClearOf(const std::vector<ff::UiGeometry>& obstacles, ff::Vec2 at, float ha
     return true;
 }
 
+// Where a flight from a canvas object starts: the middle of what it draws (a counter's pivot is its corner,
+// and icons from there came out half off the screen), else its position.
+ff::Vec3 StartPoint(const ff::GameObject& start) {
+    const ff::Vec3 at = start.transform().position();
+    const auto* rect = start.GetComponent<ff::UiRect>();
+    if (!rect || !rect->enabled()) return at;
+    const ff::UiGeometry g = ff::MeasureGraphic(start, rect->size(), {});
+    return ff::Vec3(g.centre, at.z);
+}
+
 }  // namespace
 
 ff::Vec3 CoinAnimation::CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) const {
@@ -130,7 +141,10 @@ ff::Vec3 CoinAnimation::CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) c
     }
     // Nowhere clear on the way (a panel full of figures): the icons burst out of the place they leave and
     // dash to the end from there.
-    return from + scatter * 0.3f;
+    ff::Vec3 burst = from + scatter * 0.3f;
+    burst.x = std::clamp(burst.x, static_cast<float>(safe.x) + half, std::max(static_cast<float>(safe.x) + half, static_cast<float>(safe.x + safe.width) - half));
+    burst.y = std::clamp(burst.y, static_cast<float>(safe.y) + half, std::max(static_cast<float>(safe.y) + half, static_cast<float>(safe.y + safe.height) - half));
+    return burst;
 }
 
 ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at, ff::Vec3 destination) {
@@ -187,7 +201,7 @@ ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 en
 ff::Routine CoinAnimation::AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
     for (int i = 0; i < coinAmount; ++i) {
         if (!startPos) co_return;
-        ff::Vec3 from = startPos->transform().position();
+        ff::Vec3 from = StartPoint(*startPos);
         ff::GameObject* icon = MakeIcon(genCoin, from, endPos);
         if (icon) {
             float r = ff::Random::Range(1.0f, 1.6f);
