@@ -582,8 +582,9 @@ def battle_managers_file():
             obj("Caption", comps=[ui_rect(0.5, 0, -120, 228, 330, 50), ui_text("ENEMY CASTLE", 32, align="Left")]),
             obj("Value", comps=[ui_rect(0.5, 0, 230, 228, 120, 56), ui_text("100", 40)]),
         ]),
-        # Placed on the cannon's screen point every frame by the screen manager.
-        obj("CannonBar", children=[
+        # Placed on the cannon's screen point every frame by the screen manager, which shows it once it has
+        # placed it (a battle held still from its start, under an advert, shows no bar in a corner).
+        obj("CannonBar", active=False, children=[
             obj("Back", comps=[ui_image("#00000099", "RoundedRectangle", width=270, height=44, cornerRadius=22),
                                layout_role("Ground")]),
             obj("Fill", comps=[ui_image("#ffd23a", "RoundedRectangle", width=252, height=28, cornerRadius=14,
