@@ -1,6 +1,7 @@
 // A battle for the benchmarks: a 12 m x 80 m field (the battle scenes' width), four forts at the far end that
-// never fall, the managers the battle code talks to, the units of the shipped battle scene (its mob,
-// champion and enemy templates, read with its layers, contact and crowd settings, materials and models by
+// never fall, the managers the battle code talks to (built with the game tests' pieces,
+// tests/support/BattleBuilder.h), the units and sound table of the shipped battle scene (its mob, champion
+// and enemy templates, read with its layers, contact and crowd settings, materials and models by
 // tests/support/ShippedUnits.h, as the game tests' battle is), and a keeper that holds the number of live
 // units. Mobs leave the cannon end (the cannon's short slide, then the path agent) and march on the nearest
 // fort; enemies leave the forts and march down the field; where they meet they fight through contacts and
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "../tests/support/BattleBuilder.h"
 #include "../tests/support/ShippedUnits.h"
 #include "FramePhases.h"
 #include "engine/audio/AudioSource.h"
@@ -220,10 +222,6 @@ private:
     ff::GameObject* Make(const char* name, ff::Transform* parent = nullptr) {
         return scene->CreateGameObject(name, parent);
     }
-    int Layer(const char* name) const { return std::max(0, scene->settings.Get<ff::PhysicsSettings>().LayerIndex(name)); }
-    ff::GameObject* Template(const char* name, ff::Transform* parent = nullptr) {
-        return scene->CreateTemplateObject(name, parent);
-    }
 
     void Show(ff::GameObject* go, const char* mesh, const char* material, ff::Vec3 scale = ff::Vec3(1.0f)) {
         if (!_options.meshes) return;
@@ -234,23 +232,8 @@ private:
         go->transform().SetLocalScale(scale);
     }
 
-    ff::GameObject* MakeFort(const char* name, ff::Vec3 at, ff::Transform* level) {
-        ff::GameObject* fort = Make(name, level);
-        fort->SetTag("SpawnFort");
-        fort->SetLayer(Layer("Fort"));
-        fort->transform().SetPosition(at);
-        fort->AddComponent<ff::BoxCollider>()->size = ff::Vec3(2, 3, 2);
-        Make("Label", &fort->transform())->AddComponent<ff::Text>();
-        auto* shake = fort->AddComponent<ff::TweenComponent>();
-        shake->id = "Shake";
-        shake->type = ff::TweenType::ShakePosition;
-        shake->duration = 0.2f;
-        shake->autoPlay = false;
-        Show(Make("Tower", &fort->transform()), "cylinder", "Fort", ff::Vec3(2, 3, 2));
-        return fort;
-    }
-
     void Build() {
+        test::BattleBuilder build(*scene, *_units);
         ff::GameObject* managers = Make("Managers");
         gameManager = managers->AddComponent<GameManager>();
         ff::GameObject* ground = Make("Ground");
@@ -264,15 +247,14 @@ private:
         ff::GameObject* enemies = Make("Enemies");
         const float fortX[4] = {-4.5f, -1.5f, 1.5f, 4.5f};
         const char* fortNames[4] = {"Fort0", "Fort1", "Fort2", "Fort3"};
-        for (int k = 0; k < 4; ++k)
-            forts[k] = MakeFort(fortNames[k], ff::Vec3(fortX[k], 0, kFortZ), &level->transform());
+        for (int k = 0; k < 4; ++k) {
+            forts[k] = build.Fort(fortNames[k], ff::Vec3(fortX[k], 0, kFortZ), &level->transform());
+            Show(Make("Tower", &forts[k]->transform()), "cylinder", "Fort", ff::Vec3(2, 3, 2));
+        }
         ff::GameObject* next = Make("CannonPos1", &level->transform());
         next->transform().SetPosition(ff::Vec3(0, 0, 45));
 
-        stages = managers->AddComponent<StageManager>();
-        stages->agents = &agents->transform();
-        stages->enemyAgents = &enemies->transform();
-        stages->allLevels.emplace_back(level);
+        stages = build.Stages(*managers, *level, *agents, *enemies);
         LevelInfo li;
         StageInfo st;
         for (auto* f : forts) st.spawnFort.emplace_back(&f->transform());
@@ -286,81 +268,30 @@ private:
         li.stageInfo.push_back(std::move(st));
         stages->levelInfo.push_back(std::move(li));
 
-        ff::GameObject* cannon = Make("Cannon");
-        cannon->SetActive(false);
-        auto* cannonScript = cannon->AddComponent<CannonScript>();
-        ff::GameObject* spawn = Make("SpawnPoint", &cannon->transform());
-        spawn->transform().SetLocalPosition(ff::Vec3(0, 0, 1));
-        cannonScript->spawnPoint = &spawn->transform();
-        ff::GameObject* prompt = Make("ReleasePrompt", &cannon->transform());
-        prompt->SetActive(false);
-        cannonScript->releasePrompt = prompt;
-        ff::GameObject* muzzle = Make("Muzzle", &cannon->transform());
-        muzzle->SetActive(false);
-        cannonScript->fireParticles = muzzle;
+        CannonScript* cannonScript = build.CannonModel();
 
         ff::GameObject* end = Make("FieldEnd");
-        end->SetLayer(Layer("Cannon"));
+        end->SetLayer(build.Layer("Cannon"));
         end->transform().SetPosition(ff::Vec3(0, 0, -1.0f));
         auto* endBox = end->AddComponent<ff::BoxCollider>();
         endBox->size = ff::Vec3(2.0f * kFieldHalfWidth + 2.0f, 2, 2);
         endBox->isTrigger = true;
         end->AddComponent<FieldEnd>();
 
-        ff::GameObject* mobTemplate = _units->mob;
-        ff::GameObject* enemyTemplate = _units->enemy;
-
-        player = managers->AddComponent<PlayerController>();
-        player->cannons.emplace_back(cannonScript);
-        player->mobs.emplace_back(mobTemplate);
-        player->champions.emplace_back(_units->champion);
-        player->agentTemplate = mobTemplate;
-
-        auto* enemyManager = managers->AddComponent<EnemyManager>();
-        enemyManager->enemyTemplate = enemyTemplate;
+        player = build.Player(*managers, *cannonScript);
+        build.Spawner(*managers);
 
         // The screen the battle code writes to: counters, the coin and diamond icons that fly to them.
         ff::GameObject* canvas = Make("Canvas");
         canvas->AddComponent<ff::Canvas>();
-        auto* ui = managers->AddComponent<UiManager>();
-        ff::GameObject* pivot = Make("Pivot", &canvas->transform());
-        pivot->transform().SetPosition(ff::Vec3(900, 1800, 0));
-        ui->coinPivot = pivot;
-        ui->diamondPivot = pivot;
+        UiManager* ui = build.Screens(*managers, canvas);
+        ui->coinPivot->transform().SetPosition(ff::Vec3(900, 1800, 0));
         for (const char* name : {"CoinText", "DiamondText"}) {
             auto* text = Make(name, &canvas->transform())->AddComponent<ff::Text>();
             (name[0] == 'C' ? ui->coinText : ui->diamondText).emplace_back(text);
         }
-        ui->winPanel = Make("WinPanel", &canvas->transform());
-        ui->winPanel->SetActive(false);
-        ui->failPanel = Make("FailPanel", &canvas->transform());
-        ui->failPanel->SetActive(false);
-        auto* coins = managers->AddComponent<CoinAnimation>();
-        coins->parentCanvas = canvas;
-        for (bool coin : {true, false}) {
-            ff::GameObject* icon = Template(coin ? "CoinIcon" : "DiamondIcon");
-            auto* image = icon->AddComponent<ff::Image>();
-            image->shape = coin ? ff::UiShape::Coin : ff::UiShape::Diamond;
-            (coin ? coins->coinTemplate : coins->diamondTemplate) = icon;
-        }
-
-        auto* audio = managers->AddComponent<AudioManager>();
-        for (const char* n :
-             {"Background", "CannonFire", "CannonGiantFire", "FortCapture", "CoinReward", "CoinCollectImpact",
-              "DestroyCastle", "CastleBlast", "Countdown", "Win", "Lose", "Attack", "CoinCounter"}) {
-            Sound s;
-            s.name = n;
-            s.clip = n;
-            audio->sounds.push_back(s);
-        }
-        auto source = [&](const char* clip) {
-            auto* src = Make(clip, &managers->transform())->AddComponent<ff::AudioSource>();
-            src->clip = clip;
-            return ff::Ref<ff::AudioSource>(src);
-        };
-        audio->diamondClip = source("Diamond");
-        audio->burstSound = source("FightBurst");
-        audio->coinCollect = source("CoinCollect");
+        build.Flights(*managers, *canvas);
+        build.Sounds(*managers);
         managers->AddComponent<ParticleManager>();
         managers->AddComponent<CameraManager>();
 
@@ -376,8 +307,8 @@ private:
         keeper->mobs = _options.units / 2;
         keeper->enemies = _options.units - _options.units / 2;
         keeper->perFrame = std::max(2, _options.units / 100);
-        keeper->mobTemplate = mobTemplate;
-        keeper->enemyTemplate = enemyTemplate;
+        keeper->mobTemplate = _units->mob;
+        keeper->enemyTemplate = _units->enemy;
         for (int k = 0; k < 4; ++k) keeper->forts[k] = forts[k];
         keeper->Seed(_options.seed);
         _rng.seed(_options.seed + 1);

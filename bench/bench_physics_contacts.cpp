@@ -62,14 +62,14 @@ struct Crowd {
 void BM_ContactStep(benchmark::State& state) {
     Crowd crowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::int64_t begun = 0;
-    const ff::ContactHandler handler = [&](ff::BodyId, ff::BodyId, bool) { ++begun; };
     for (int i = 0; i < 50; ++i) {
         crowd.Move(0.02f);
-        crowd.world.Step(handler);
+        crowd.world.Step();
     }
     for (auto _ : state) {
         crowd.Move(0.02f);
-        crowd.world.Step(handler);
+        crowd.world.Step();
+        begun += static_cast<std::int64_t>(crowd.world.BeginEvents().size());
     }
     state.counters["pairs"] = static_cast<double>(crowd.world.PairCount());
     state.counters["begun/step"] =

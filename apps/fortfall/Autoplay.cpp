@@ -14,6 +14,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
+#include "game/economy/ItemLevels.h"
+#include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageManager.h"
 #include "game/presentation/CannonWarning.h"
@@ -118,6 +120,32 @@ ShopItemScript* CheapestAffordable(ff::Scene& scene, float coins) {
     return best;
 }
 
+// The owned cannon that sends the most units a second into battle, by what the cards say (units a shot,
+// and the shot's time: the fire animation and the cannon's delay at its level).
+ShopItemScript* StrongestCannon(ff::Scene& scene) {
+    ShopItemScript* best = nullptr;
+    float bestRate = 0.0f;
+    for (ShopItemScript* item : scene.FindObjectsOfType<ShopItemScript>(true)) {
+        if (item->itemType != ITEM_TYPE::CANNON || !item->isUnlocked) continue;
+        float shot = ItemLevels::FireAnimationSeconds + item->shotDelay * ItemLevels::FireDelayScale(std::max(1, item->myLevel));
+        float rate = static_cast<float>(std::max(1, item->unitsPerShot)) / shot;
+        if (!best || rate > bestRate + 1e-4f) {
+            best = item;
+            bestRate = rate;
+        }
+    }
+    return best;
+}
+
+// Whether the multiplier bar's lit block pays the most of its blocks (or there is no bar to aim at).
+bool BestBlockLit() {
+    ShopManager* shop = ShopManager::instance;
+    if (!shop || shop->multiplierFactors.empty() || shop->barStopped()) return true;
+    int best = *std::max_element(shop->multiplierFactors.begin(), shop->multiplierFactors.end());
+    int lit = shop->currentMultiplier;
+    return lit >= 0 && static_cast<size_t>(lit) < shop->multiplierFactors.size() && shop->multiplierFactors[static_cast<size_t>(lit)] == best;
+}
+
 // The home tab that lists items of this kind (tab 0 is the castle).
 int TabOf(ITEM_TYPE type) { return static_cast<int>(type) + 1; }
 
@@ -187,8 +215,20 @@ void Autoplay::Shop(double visit) {
             // The item's button only takes a tap once its tab is showing; a tap buys it and selects it.
             ShopItemScript* item = _item.Get();
             if (item && item->button && item->button->IsClickable()) Tap(*item->button);
-            _shopStep = ShopStep::Back;
+            _shopStep = ShopStep::Keep;
             break;
+        }
+        case ShopStep::Keep: {
+            // A new cannon that fires fewer units than one already owned (its card says so) is not the one
+            // to take into battle: select the strongest owned cannon again, as a player reading the cards would.
+            ShopItemScript* best = scene ? StrongestCannon(*scene) : nullptr;
+            ShopManager* shop = ShopManager::instance;
+            _shopStep = ShopStep::Back;
+            if (best && shop && shop->currentCannon != best->shopId && best->button && best->button->IsClickable()) {
+                Tap(*best->button);
+                break;
+            }
+            return;
         }
         case ShopStep::Back:
             PressButton("SelectionIndex", 0, false);
@@ -255,8 +295,19 @@ void Autoplay::Step(ff::InputState& input) {
         if (!ui || ff::Time::timeSinceLevelLoad() <= 1.5f) return;
         double visit = ff::Time::S().levelLoadTime;
         if (_fill && ui->fillBase && ui->fillBase->activeInHierarchy()) {
-            // The panel closes by itself once the diamonds are spent (or the castle is done).
-            if (!ui->filling() && PressButton("FillCastle", 0, true)) _waitFrames = 10;
+            // The panel closes by itself once the diamonds are spent (or the castle is done). BUILD is
+            // greyed with nothing to spend: then LATER. A fill that runs on is skipped to its end with a
+            // tap after a couple of seconds, as a player who has seen it would.
+            if (!ui->filling()) {
+                if (PressButton("FillCastle", 0, true)) {
+                    _fillStartedAt = ff::Time::unscaledTime();
+                    _waitFrames = 10;
+                } else if (PressButton("CloseFillPanel", 0, true)) {
+                    _waitFrames = 10;
+                }
+            } else if (ff::Time::unscaledTime() - _fillStartedAt >= 2.0 && PressButton("FillCastle", 0, true)) {
+                _waitFrames = 10;
+            }
             return;
         }
         if (_fill && ui->filling()) return;
@@ -275,6 +326,8 @@ void Autoplay::Step(ff::InputState& input) {
         double battle = ff::Time::S().levelLoadTime;
         // A claimed reward takes the game home by itself; a second tap would only restart the bar's flourish.
         if (_claimedOn == battle) return;
+        // The bar is slow enough to aim: wait for its best block (a whole round trip at most).
+        if (_claimMultiplier && !BestBlockLit() && ff::Time::unscaledTime() - _winSeenAt < 8.0) return;
         if (_claimMultiplier && PressButton("GiveMultiplier", 0, true)) {
             _claimedOn = battle;
             _waitFrames = 120;

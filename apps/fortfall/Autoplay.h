@@ -1,9 +1,10 @@
 // The autoplay bot: plays as a person would. It holds the finger, slides the cannon toward an enemy that the
 // warning says is close, else toward the best multiplier gate ahead (else toward the nearest standing fort), lifts the finger for a frame when the
 // champion charge is full, presses play on the home screen, the way home on the win panel and retry on
-// the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home, and on each
+// the fail panel. Asked to, it takes the win panel's multiplied reward instead of going home (stopping the
+// bar on its best block, as the bar is slow enough for a player to aim), and on each
 // visit home buys the cheapest item the coin total covers before it presses play, and spends its diamonds
-// on the home castle whenever the fill panel is open. At the consent gate it agrees, on the service's form
+// on the home castle whenever the fill panel is open (skipping a long fill with a tap). At the consent gate it agrees, on the service's form
 // or the local panel, and it waits while a full-screen advert is up.
 #pragma once
 
@@ -25,7 +26,7 @@ public:
     int buttonsPressed() const { return _buttonsPressed; }
 
 private:
-    enum class ShopStep { Browse, Choose, Buy, Back };
+    enum class ShopStep { Browse, Choose, Buy, Keep, Back };
 
     bool PressButton(const char* method, int intArg, bool anyArg);
     bool Tap(ff::Button& button);
@@ -47,6 +48,7 @@ private:
     double _winSeenAt = -1.0;
     double _failSeenAt = -1.0;
     double _consentSeenAt = -1.0;
+    double _fillStartedAt = -1.0;
     // The consent gate of the scene it was looked for in: a search of the whole scene once per scene, not
     // once per frame (the bot's own cost is part of every timed run).
     ff::Ref<GDPRConsent> _gate;

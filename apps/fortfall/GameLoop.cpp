@@ -37,6 +37,7 @@
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/SoundChecks.h"
 #include "game/services/AdvertStats.h"
 #include "game/ui/UiManager.h"
 
@@ -167,7 +168,8 @@ int RunGame(const Options& o, FrameHost& host) {
     ro.assetDir = o.assetDir;
     ro.prefsPath = o.prefsPath;
     ro.seed = o.seed;
-    ro.wantAudioDevice = !o.headless;
+    ro.wantAudioDevice = !o.headless || o.audioDevice;
+    ro.audioFollowsGameClock = o.headless && o.audioDevice;
     ro.echoLog = o.verbose;
     std::string error;
     RegisterGameComponents();
@@ -424,6 +426,15 @@ int CheckScenes(const Options& o) {
                     scene.reset();
                     break;
                 }
+            }
+        }
+        if (scene) {
+            // Every sound it names must be one the game can play.
+            std::vector<std::string> problems = CheckSounds(*scene);
+            if (!problems.empty()) {
+                sceneError = scenes[i].file + ": " + problems.front() +
+                             (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+                scene.reset();
             }
         }
         if (scene) {

@@ -47,6 +47,9 @@ Plays Fortfall: in a window when a display is present, otherwise pass --headless
 
 Running:
   --headless            run the real game loop with no window, at a fixed frame time
+  --audio-device        with --headless: play through the sound device all the same, in step with game
+                        time (SDL_AUDIODRIVER=disk with SDL_DISKAUDIODELAY=1 writes the mix to
+                        SDL_DISKAUDIOFILE far faster than real time)
   --scene INDEX         first scene by build index (0 home, 1-3 battles; default: the consent scene,
                         or the home scene when the manifest has none)
   --prefs PATH          preference file (default: $XDG_DATA_HOME/fortfall/prefs.sqlite)
@@ -57,10 +60,12 @@ Running:
   --until outcome       stop 1 s of game time after the win or fail panel has shown
   --until home          stop 1 s of game time after the home scene has loaded following a battle
   --autoplay            let the bot play: hold, aim at the best gate, fire champions, go home on a win
-  --autoplay-multiplier with --autoplay: on the win panel, stop the multiplier bar and take the reward
+  --autoplay-multiplier with --autoplay: on the win panel, stop the multiplier bar on its best block
+                        and take the reward
   --autoplay-shop       with --autoplay: at home, buy the cheapest item the coins cover, then play
   --autoplay-fill       with --autoplay: at home, press the castle fill button whenever the fill panel is
-                        open, and press play only once the fill has ended
+                        open (a tap skips a fill after 2 s; LATER when there is nothing to spend), and
+                        press play only once the fill has ended
   --input FILE          scripted pointer and key events ("<t> down X Y", "<t> move X Y", "<t> up",
                         "<t> key NAME"; window pixels, origin bottom-left)
   --record FILE         write every pointer and key event and every frame's length as an --input
@@ -106,6 +111,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--headless") o.headless = true;
+        else if (a == "--audio-device") o.audioDevice = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--check-scenes") o.checkScenes = true;
         else if (a == "--autoplay") o.autoplay = true;

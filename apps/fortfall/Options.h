@@ -19,6 +19,7 @@ enum class Until {
 
 struct Options {
     bool headless = false;
+    bool audioDevice = false;  // headless: play through the sound device all the same, in step with game time
     bool dev = false;  // the development aids: the home screen's way to the test menu
     bool help = false;
     bool checkScenes = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/ClipData.h"
+#include "engine/core/Id.h"
 
 namespace ff {
 
@@ -22,12 +23,9 @@ struct ClipHandle {
 };
 
 // Names one playing of a clip. It stays tied to that playing: once the voice ends and its channel
-// plays something else, the old handle reports not playing and Stop/SetVolume on it do nothing.
-struct VoiceHandle {
-    uint64_t id = 0;
-    bool Valid() const { return id != 0; }
-    friend bool operator==(const VoiceHandle&, const VoiceHandle&) = default;
-};
+// plays something else, the old handle reports not playing and Stop/SetVolume on it do nothing. A null
+// handle (false) names no voice.
+using VoiceHandle = Id<struct VoiceTag>;
 
 class AudioBackend {
 public:
@@ -42,13 +40,17 @@ public:
     virtual void Stop(VoiceHandle voice) = 0;
     virtual bool IsPlaying(VoiceHandle voice) const = 0;
     virtual void SetVolume(VoiceHandle voice, float volume) = 0;
+    // The volume a playing voice was last given (0..1), or 0 for one that is not playing.
+    virtual float Volume(VoiceHandle voice) const = 0;
     // Once per frame with the frame's unscaled time (a paused or slowed game still hears time pass).
     virtual void Update(double unscaledSeconds) = 0;
     virtual std::string Name() const = 0;
 };
 
 // The sound device through SDL2_mixer when wantDevice is set and a device opens; otherwise, with one
-// log line saying so, the silent backend, so the game always has somewhere to play its sounds.
-std::unique_ptr<AudioBackend> OpenAudioBackend(bool wantDevice);
+// log line saying so, the silent backend, so the game always has somewhere to play its sounds. With
+// followGameClock the device plays in step with the time given to Update rather than in real time
+// (SdlMixerOptions::followGameClock).
+std::unique_ptr<AudioBackend> OpenAudioBackend(bool wantDevice, bool followGameClock = false);
 
 }  // namespace ff

@@ -26,7 +26,7 @@ constexpr int kRate = 22050;
 constexpr float kEffectPeakDb = -3.0f;
 // The tune runs under everything for minutes; it stays well below the effects.
 constexpr float kTunePeakDb = -10.0f;
-constexpr std::array<std::string_view, 20> kNames = {"Background",
+constexpr std::array<std::string_view, 21> kNames = {"Background",
                                                      "Click",
                                                      "PlayButton",
                                                      "CannonFire",
@@ -45,7 +45,8 @@ constexpr std::array<std::string_view, 20> kNames = {"Background",
                                                      "Diamond",
                                                      "FightBurst",
                                                      "CoinCollect",
-                                                     "Warning"};
+                                                     "Warning",
+                                                     "PartBuilt"};
 
 // Repeatable scatter for showers and debris, so every start builds the same clips.
 class Scatter {
@@ -388,6 +389,24 @@ Score CoinCollect() {
     return FinishEffect(std::move(bus));
 }
 
+// A home castle part is built: a bright rising arpeggio landing on a held chord, with a sparkle on top.
+Score PartBuilt() {
+    Score bus("PartBuilt", kRate, 1.1);
+    const std::array<float, 4> rise = {72, 76, 79, 84};
+    for (size_t i = 0; i < rise.size(); ++i) {
+        const double at = 0.07 * static_cast<double>(i);
+        const auto env = Envelope::Adsr(0.004f, 0.06f, 0.6f, 0.08f);
+        bus.Add(Note(at, 0.14, Wave::Square, Pitch::Steady(NoteHz(rise[i])), env, 0.25f, Filter::LowPass(5000), 0.25f));
+        bus.Add(Note(at, 0.14, Wave::Triangle, Pitch::Steady(NoteHz(rise[i])), env, 0.4f));
+    }
+    const std::array<float, 3> major = {0, 4, 7};
+    bus.AddChord(Note(0.3, 0.75, Wave::Triangle, Pitch::Steady(NoteHz(72)), Envelope::Adsr(0.01f, 0.15f, 0.6f, 0.35f),
+                      0.45f),
+                 major);
+    bus.Add(Noise(0.3, 0.6, NoiseColour::White, Envelope::Decay(0.002f, 0.25f), 0.12f, Filter::Band(6000, 10000), 171));
+    return FinishEffect(std::move(bus));
+}
+
 // The background tune: 12 bars of 4/4 at 120 bpm in C major (24 s), I-V-vi-IV three times with a
 // turnaround on the last bar, so the end leads straight back into the start.
 namespace tune {
@@ -532,6 +551,7 @@ std::vector<Score> GameClipScores() {
     scores.push_back(FightBurst());
     scores.push_back(CoinCollect());
     scores.push_back(Warning());
+    scores.push_back(PartBuilt());
     return scores;
 }
 

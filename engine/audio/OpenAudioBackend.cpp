@@ -5,11 +5,14 @@
 
 namespace ff {
 
-std::unique_ptr<AudioBackend> OpenAudioBackend(bool wantDevice) {
+std::unique_ptr<AudioBackend> OpenAudioBackend(bool wantDevice, bool followGameClock) {
     if (wantDevice) {
         std::string error;
-        if (auto device = SdlMixerBackend::Open(SdlMixerOptions{}, &error)) {
-            Log::Info("audio: playing through " + device->Name());
+        SdlMixerOptions options;
+        options.followGameClock = followGameClock;
+        if (auto device = SdlMixerBackend::Open(options, &error)) {
+            Log::Info("audio: playing through " + device->Name() +
+                      (followGameClock ? ", in step with the game clock" : ""));
             return device;
         }
         Log::Error("audio: " + error + "; the game plays silently");

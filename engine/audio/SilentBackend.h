@@ -20,11 +20,9 @@ public:
     void Stop(VoiceHandle voice) override;
     bool IsPlaying(VoiceHandle voice) const override;
     void SetVolume(VoiceHandle voice, float volume) override;
+    float Volume(VoiceHandle voice) const override;
     void Update(double unscaledSeconds) override;
     std::string Name() const override { return "silent"; }
-
-    // The volume a playing voice was last given, or 0 for one that is not playing.
-    float Volume(VoiceHandle voice) const;
 
 private:
     struct Clip {

@@ -4,14 +4,9 @@
 #include <cmath>
 
 namespace ff {
-namespace {
 
-constexpr int kChannelBits = 16;
-constexpr uint64_t kChannelMask = (uint64_t{1} << kChannelBits) - 1;
-
-}  // namespace
-
-VoiceChannels::VoiceChannels(int count) : _slots(static_cast<size_t>(std::clamp(count, 1, kMaxChannels))) {}
+VoiceChannels::VoiceChannels(int count)
+    : _channels(static_cast<size_t>(std::clamp(count, 1, kMaxChannels))) {}
 
 int VoiceChannels::Claim(int priority, const std::function<bool(int)>& busy) {
     priority = ClampPriority(priority);
@@ -23,32 +18,32 @@ int VoiceChannels::Claim(int priority, const std::function<bool(int)>& busy) {
         }
     }
     if (chosen < 0) {
-        // Generations only grow, so the smallest one among equals is the voice that started first.
         for (int channel = 0; channel < Count(); ++channel) {
-            const Slot& slot = _slots[channel];
-            if (chosen < 0 || slot.priority > _slots[chosen].priority ||
-                (slot.priority == _slots[chosen].priority && slot.generation < _slots[chosen].generation)) {
+            const Channel& c = _channels[channel];
+            if (chosen < 0 || c.priority > _channels[chosen].priority ||
+                (c.priority == _channels[chosen].priority && c.started < _channels[chosen].started)) {
                 chosen = channel;
             }
         }
-        if (_slots[chosen].priority < priority) return -1;
+        if (_channels[chosen].priority < priority) return -1;
     }
-    _slots[chosen] = Slot{_nextGeneration++, priority};
+    Channel& c = _channels[chosen];
+    if (c.voiceSlot != kNoVoice) _voices.Release(c.voiceSlot);
+    c.voiceSlot = _voices.Acquire();
+    if (c.voiceSlot >= _channelOfVoice.size()) _channelOfVoice.resize(c.voiceSlot + 1, -1);
+    _channelOfVoice[c.voiceSlot] = chosen;
+    c.started = ++_started;
+    c.priority = priority;
     return chosen;
 }
 
 VoiceHandle VoiceChannels::HandleOf(int channel) const {
-    if (channel < 0 || channel >= Count() || _slots[channel].generation == 0) return {};
-    return VoiceHandle{(_slots[channel].generation << kChannelBits) | static_cast<uint64_t>(channel)};
+    if (channel < 0 || channel >= Count() || _channels[channel].voiceSlot == kNoVoice) return {};
+    return _voices.IdAt<VoiceHandle>(_channels[channel].voiceSlot);
 }
 
 int VoiceChannels::ChannelOf(VoiceHandle voice) const {
-    if (!voice.Valid()) return -1;
-    const uint64_t channel = voice.id & kChannelMask;
-    if (channel >= static_cast<uint64_t>(Count())) return -1;
-    const Slot& slot = _slots[channel];
-    if (slot.generation == 0 || slot.generation != (voice.id >> kChannelBits)) return -1;
-    return static_cast<int>(channel);
+    return _voices.Names(voice) ? _channelOfVoice[voice.index] : -1;
 }
 
 int VoiceChannels::ClampPriority(int priority) {

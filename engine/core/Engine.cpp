@@ -391,6 +391,9 @@ Scene& Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
 
 void Engine::SwitchScene(std::unique_ptr<Scene> next) {
     if (_active) {
+        for (auto& systems : _phases) {
+            for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneEnding(*_active);
+        }
         std::unique_ptr<Scene> old = std::move(_active);
         old->DestroyAll();
     }

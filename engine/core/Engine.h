@@ -27,6 +27,8 @@ public:
     // Its work in its phase: once per fixed step (dt the fixed step) in Contacts, once per frame elsewhere
     // (dt the scaled frame time; Time has the unscaled one).
     virtual void Step(float dt) { (void)dt; }
+    // The active scene is about to be replaced: its objects are all still there.
+    virtual void OnSceneEnding(Scene& scene) { (void)scene; }
     // The active scene has changed: the old one's objects are gone, the new one is not awake yet.
     virtual void OnSceneChanged(Scene& scene) { (void)scene; }
     // Engine::Shutdown: what the system holds for the run that ended goes (it stays installed).

@@ -23,7 +23,7 @@ Object::Object() {
     uint32_t index = r.slots.Acquire();
     if (index >= r.objects.size()) r.objects.resize(index + 1, nullptr);
     r.objects[index] = this;
-    _handle = Handle{index, r.slots.Generation(index)};
+    _handle = r.slots.IdAt<Handle>(index);
     ++r.live;
 }
 

@@ -37,7 +37,7 @@ RoutineHandle RoutineScheduler::Add(Component& host, std::string_view name, Rout
     ++host._routineCount;
     if (e.slot >= _entryOf.size()) _entryOf.resize(e.slot + 1);
     _entryOf[e.slot] = static_cast<uint32_t>(_entries.size());
-    RoutineHandle handle{e.slot, _ids.Generation(e.slot)};
+    const RoutineHandle handle = _ids.IdAt<RoutineHandle>(e.slot);
     _entries.push_back(std::move(e));
     return handle;
 }

@@ -162,10 +162,16 @@ void PhysicsSystem::Step(float) {
         state.trigger = c.isTrigger;
     }
     _world.SetBodies(std::span<const BodyState>(_states.data(), taken));
-    _world.Step([this](BodyId a, BodyId b, bool isTrigger) { Dispatch(a, b, isTrigger); });
+    _world.Step();
+    // By index: the world keeps the events until its next step, and nothing a component does steps it.
+    const std::span<const ContactBeginEvent> begun = _world.BeginEvents();
+    for (size_t i = 0; i < begun.size(); ++i) Dispatch(begun[i].a, begun[i].b, begun[i].isTrigger);
 }
 
 void PhysicsSystem::Dispatch(BodyId a, BodyId b, bool isTrigger) {
+    // A collider switched off, or its object deactivated, by a component hearing an earlier contact of this
+    // step has left the world: its later contacts of the step are not heard.
+    if (!_world.Contains(a) || !_world.Contains(b)) return;
     auto* ca = static_cast<Collider*>(Object::Resolve(Unpack(_world.UserValue(a))));
     auto* cb = static_cast<Collider*>(Object::Resolve(Unpack(_world.UserValue(b))));
     auto live = [](Collider* c) {

@@ -11,7 +11,9 @@ namespace ff {
 
 class Collider : public Component {
 public:
+    // A trigger's contacts are OnTriggerEnter, a solid pair's OnCollisionEnter.
     bool isTrigger = false;
+    // The shape's middle in the object's own space, so scaled and turned with it [Units: m, local].
     Vec3 center{0.0f};
 
     void OnEnable() override;
@@ -41,6 +43,7 @@ class SphereCollider : public Collider {
     FF_COMPONENT(SphereCollider)
 public:
     SphereCollider() : Collider(false) {}
+    // Scaled by the largest of the object's scale factors [Units: m, local] [Limit: >= 0].
     float radius = 0.5f;
     template <class V>
     void Fields(V& v) {
@@ -54,6 +57,7 @@ class BoxCollider : public Collider {
     FF_COMPONENT(BoxCollider)
 public:
     BoxCollider() : Collider(true) {}
+    // Full edge lengths along the object's axes, scaled with it [Units: m, local] [Limit: >= 0 each].
     Vec3 size{1.0f};
     template <class V>
     void Fields(V& v) {
@@ -77,10 +81,11 @@ public:
     }
 };
 
-// Runs contacts at every fixed step: moves the bodies to their objects, finds new contacts and calls
-// OnTriggerEnter (either collider a trigger) or OnCollisionEnter on every component of both objects,
-// first object first, one pair at a time. A collider switched off, or an object deactivated or
-// destroyed, by a handler takes part in no later pair of the same step.
+// Runs contacts at every fixed step: moves the bodies to their objects, steps the contact world, then calls
+// OnTriggerEnter (either collider a trigger) or OnCollisionEnter on every component of both objects for each
+// contact the step began, in the world's order, first object first. A collider switched off, or an object
+// deactivated or destroyed, by a component hearing an earlier contact of the step hears none of its later
+// ones. Contacts that end are not passed on: no component listens for them.
 // The enabled colliders are kept in one list beside their objects' transforms, in the order of their
 // bodies in the contact world; each step one sweep over it reads every collider's world shape, layer and
 // trigger flag into a dense array of body states that the contact world takes in one pass.

@@ -124,19 +124,15 @@ ContactWorld::Body* ContactWorld::Find(BodyId id, const char* operation) {
 }
 
 const ContactWorld::Body* ContactWorld::Find(BodyId id, const char* operation) const {
-    if (id.index < _bodies.size()) {
-        const Body& body = _bodies[id.index];
-        if (body.alive && body.generation == id.generation) {
-            return &body;
-        }
+    if (Contains(id)) {
+        return &_bodies[id.index];
     }
     Log::Error(std::string("contacts: ") + operation + " on " + Describe(id));
     return nullptr;
 }
 
 bool ContactWorld::Contains(BodyId id) const {
-    return id.index < _bodies.size() && _bodies[id.index].alive &&
-           _bodies[id.index].generation == id.generation;
+    return _ids.Names(id);
 }
 
 bool ContactWorld::StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation) {
@@ -221,20 +217,11 @@ BodyId ContactWorld::AddBody(const BodyDesc& desc) {
     if (!StoreShape(staged, desc.shape, "AddBody")) {
         return {};
     }
-    std::uint32_t slot;
-    if (!_freeSlots.empty()) {
-        slot = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        if (_bodies.size() >= 0xFFFFFFFFu) {
-            Log::Error("contacts: AddBody rejected: too many bodies");
-            return {};
-        }
-        slot = static_cast<std::uint32_t>(_bodies.size());
+    const std::uint32_t slot = _ids.Acquire();
+    if (slot >= _bodies.size()) {
         _bodies.emplace_back();
     }
     Body& body = _bodies[slot];
-    staged.generation = body.generation;
     staged.serial = _nextSerial++;
     staged.userValue = desc.userValue;
     staged.toggleStep = _stepIndex;
@@ -245,7 +232,7 @@ BodyId ContactWorld::AddBody(const BodyDesc& desc) {
     body = staged;
     _order.push_back({slot, body.serial});
     ++_liveCount;
-    return {slot, body.generation};
+    return _ids.IdAt<BodyId>(slot);
 }
 
 bool ContactWorld::RemoveBody(BodyId id) {
@@ -256,10 +243,7 @@ bool ContactWorld::RemoveBody(BodyId id) {
     body->alive = false;
     body->enabled = false;
     --_liveCount;
-    // A slot whose generation would wrap is retired, so an old id can never name a new body.
-    if (++body->generation != 0) {
-        _freeSlots.push_back(id.index);
-    }
+    _ids.Release(id.index);
     return true;
 }
 
@@ -387,23 +371,13 @@ std::int32_t ContactWorld::CellCoord(float v) const {
     return static_cast<std::int32_t>(std::floor(scaled));
 }
 
-void ContactWorld::Step(const ContactHandler& handler) {
-    if (_stepping) {
-        Log::Error("contacts: Step called from inside a contact handler; ignored");
-        return;
-    }
-    _stepping = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{_stepping};
-
+void ContactWorld::Step() {
     ++_stepIndex;
     GatherActive();
     BuildGrid();
     FindPairs();
     Classify();
-    Dispatch(handler);
+    RecordContacts();
 }
 
 void ContactWorld::GatherActive() {
@@ -433,7 +407,7 @@ void ContactWorld::GatherActive() {
         active.cellMaxX = CellCoord(active.bounds.max.x);
         active.cellMaxZ = CellCoord(active.bounds.max.z);
         active.slot = entry.slot;
-        active.generation = body.generation;
+        active.generation = _ids.Generation(entry.slot);
         active.layerRow = _layers.Row(body.layer);
         active.layerBit = 1u << body.layer;
         active.isBox = body.isBox;
@@ -640,41 +614,26 @@ void ContactWorld::Classify() {
     }
 }
 
-bool ContactWorld::StillEligible(const ContactPair& pair) const {
-    if (!Contains(pair.a) || !Contains(pair.b)) {
-        return false;
-    }
-    const Body& a = _bodies[pair.a.index];
-    const Body& b = _bodies[pair.b.index];
-    return a.enabled && b.enabled && a.toggleStep != _stepIndex && b.toggleStep != _stepIndex &&
-           _layers.Collide(a.layer, b.layer);
-}
-
-void ContactWorld::Dispatch(const ContactHandler& handler) {
-    _dispatched.clear();
-    try {
-        for (const ContactPair& pair : _fresh) {
-            if (!StillEligible(pair)) {
-                continue;
-            }
-            const bool isTrigger = _bodies[pair.a.index].trigger || _bodies[pair.b.index].trigger;
-            // Recorded first: a handler that throws has still seen this pair begin.
-            _dispatched.push_back(pair);
-            if (handler) {
-                handler(pair.a, pair.b, isTrigger);
-            }
-        }
-    } catch (...) {
-        // Pairs not yet reported stay out of the record, so they begin at a later Step.
-        RecordContacts();
-        throw;
-    }
-    RecordContacts();
-}
-
 void ContactWorld::RecordContacts() {
+    // What was in contact and does not continue has ended; a pair that begins again at this step (one of
+    // its bodies was switched off and on) has ended too.
+    _ended.clear();
+    std::size_t c = 0;
+    for (const ContactPair& pair : _contacts) {
+        while (c < _continuing.size() && PairLess(_continuing[c], pair)) {
+            ++c;
+        }
+        if (c < _continuing.size() && SamePair(_continuing[c], pair)) {
+            continue;
+        }
+        _ended.push_back({pair.a, pair.b});
+    }
+    _begun.clear();
+    for (const ContactPair& pair : _fresh) {
+        _begun.push_back({pair.a, pair.b, _bodies[pair.a.index].trigger || _bodies[pair.b.index].trigger});
+    }
     _merged.clear();
-    std::merge(_continuing.begin(), _continuing.end(), _dispatched.begin(), _dispatched.end(),
+    std::merge(_continuing.begin(), _continuing.end(), _fresh.begin(), _fresh.end(),
                std::back_inserter(_merged),
                [](const ContactPair& l, const ContactPair& r) { return PairLess(l, r); });
     _contacts.swap(_merged);

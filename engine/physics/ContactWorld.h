@@ -1,10 +1,10 @@
-// Finds which bodies (spheres and oriented boxes, on 32 layers) overlap at each fixed step and reports
-// only the pairs that have just begun to overlap. No dynamics: bodies are placed by the caller.
+// Finds which bodies (spheres and oriented boxes, on 32 layers) overlap at each fixed step and lists, once
+// the step is done, the pairs that began and the pairs that ended there. No dynamics: bodies are placed by
+// the caller, and no caller's code runs inside a step.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,32 +20,45 @@ namespace ff {
 using BodyId = Id<struct BodyTag>;
 
 struct BodyDesc {
-    Shape shape = Sphere{};
-    int layer = 0;  // 0-31
+    Shape shape = Sphere{};  // in world space [Units: m]
+    int layer = 0;           // [Limit: 0-31]
     bool trigger = false;
     bool enabled = true;
-    std::uint64_t userValue = 0;
+    std::uint64_t userValue = 0;  // the caller's, handed back by UserValue
 };
 
 // What a sweep over many bodies hands over for each at once: its shape (a sphere's center and radius, or a
 // box's center, half extents and rotation), layer and trigger flag.
 struct BodyState {
     BodyId id;
-    glm::vec3 center{0.0f};
-    glm::vec3 halfExtents{0.0f};                 // a box's
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // a box's; need not be normalised
-    float radius = 0.0f;                         // a sphere's
-    int layer = 0;
+    glm::vec3 center{0.0f};                      // [Units: m, world]
+    glm::vec3 halfExtents{0.0f};                 // a box's [Units: m] [Limit: >= 0 each]
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // a box's; need not be normalised [Limit: not zero]
+    float radius = 0.0f;                         // a sphere's [Units: m] [Limit: >= 0]
+    int layer = 0;                               // [Limit: 0-31]
     bool isBox = false;
     bool trigger = false;
 };
 
-// Called once per new pair; `a` is always the body created first.
-using ContactHandler = std::function<void(BodyId a, BodyId b, bool isTrigger)>;
+// A pair that began to overlap at the last step; `a` is the body created first. `isTrigger`: either body
+// was a trigger at that step.
+struct ContactBeginEvent {
+    BodyId a, b;
+    bool isTrigger = false;
+    friend bool operator==(const ContactBeginEvent&, const ContactBeginEvent&) = default;
+};
+
+// A pair that was in contact after the step before and is not after the last one: the bodies moved apart,
+// one was switched off (or off and on again: the pair then begins anew at the same step), removed, or put
+// on a layer the other's does not meet. An id may name a body that has been removed since.
+struct ContactEndEvent {
+    BodyId a, b;
+    friend bool operator==(const ContactEndEvent&, const ContactEndEvent&) = default;
+};
 
 class ContactWorld {
 public:
-    static constexpr float kDefaultCellSize = 2.0f;
+    static constexpr float kDefaultCellSize = 2.0f;  // [Units: m]
     // A body covering more grid cells than this is tested against every body instead, so that a huge
     // floor or a wrongly sized collider cannot flood the grid.
     static constexpr std::int64_t kMaxCellsPerBody = 256;
@@ -89,23 +102,21 @@ public:
     void SetLayerMatrix(const LayerMatrix& layers) { _layers = layers; }
     const LayerMatrix& Layers() const { return _layers; }
 
-    // Takes effect at the next Step; a non-positive or non-finite size logs an error.
+    // Takes effect at the next Step; a non-positive or non-finite size logs an error [Units: m] [Limit: > 0].
     bool SetCellSize(float cellSize);
     float CellSize() const { return _cellSize; }
 
-    // Finds all overlapping pairs of enabled bodies whose layers collide, from the shapes as they are
-    // when Step begins, and passes each pair that did not overlap at the previous Step to the handler,
-    // one at a time, ordered by (first body's creation order, second body's creation order). Shapes
-    // are closed: exactly touching counts as overlapping. `isTrigger` is read when the pair's turn
-    // comes: true if either body is a trigger then.
-    // The handler may add, remove, move, enable or disable bodies and change layers: a pending pair is
-    // dropped when, by its turn, one of its bodies was removed or switched off (even if switched back
-    // on) during this Step, or their layers stopped colliding; a move is seen at the next Step.
-    // A dropped pair is not remembered, so it is reported at a later Step if it still overlaps; so are
-    // the pairs left behind when a handler throws (the exception goes on to the caller).
-    // Calling Step from a handler logs an error and does nothing. An empty handler just updates
-    // the contacts.
-    void Step(const ContactHandler& handler);
+    // Finds all overlapping pairs of enabled bodies whose layers collide, from the shapes, layers and trigger
+    // flags as they are when Step begins, and records what began and what ended (below). Shapes are
+    // closed: exactly touching counts as overlapping.
+    void Step();
+    // The pairs that began at the last Step, ordered by (first body's creation, second body's creation).
+    // They are the world's until the next Step: what a reader does to the bodies meanwhile (moving,
+    // switching off, removing, adding them) changes none of them, and is seen at the next Step. A reader
+    // acting on them checks Contains for a body an earlier action may have removed.
+    std::span<const ContactBeginEvent> BeginEvents() const { return _begun; }
+    // The pairs that ended at the last Step, in the same order.
+    std::span<const ContactEndEvent> EndEvents() const { return _ended; }
 
     // As of the last completed Step: whether the two bodies were in contact (reported or continuing),
     // and both have stayed switched on since.
@@ -124,7 +135,6 @@ private:
         std::uint64_t userValue = 0;
         // The step index at which the enabled flag last changed.
         std::uint64_t toggleStep = 0;
-        std::uint32_t generation = 1;
         std::uint8_t layer = 0;
         bool isBox = false;
         bool trigger = false;
@@ -191,19 +201,16 @@ private:
     bool ShapesOverlap(const ActiveBody& a, const ActiveBody& b) const;
     void SortFound();
     void Classify();
-    void Dispatch(const ContactHandler& handler);
     void RecordContacts();
-    bool StillEligible(const ContactPair& pair) const;
 
     std::int32_t CellCoord(float v) const;
 
     std::vector<Body> _bodies;
-    std::vector<std::uint32_t> _freeSlots;
+    IdSlots _ids;                    // the bodies' generations and free places
     std::vector<OrderEntry> _order;  // live bodies in creation order (removed ones pruned at Step)
     std::size_t _liveCount = 0;
     std::uint64_t _nextSerial = 1;
     std::uint64_t _stepIndex = 0;
-    bool _stepping = false;
 
     LayerMatrix _layers;
     float _cellSize = kDefaultCellSize;
@@ -223,10 +230,11 @@ private:
     std::vector<std::uint32_t> _foundStart;
     std::vector<ContactPair> _continuing;
     std::vector<ContactPair> _fresh;
-    std::vector<ContactPair> _dispatched;
     std::vector<ContactPair> _merged;
     // Sorted by (serialA, serialB).
     std::vector<ContactPair> _contacts;
+    std::vector<ContactBeginEvent> _begun;
+    std::vector<ContactEndEvent> _ended;
 };
 
 }  // namespace ff

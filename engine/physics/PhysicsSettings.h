@@ -12,8 +12,12 @@
 namespace ff {
 
 struct PhysicsSettings {
+    // Layer names; a name's index is GameObject::layer() [Limit: 1 to 32 names].
     std::vector<std::string> layers{"Default"};
+    // Pairs of layer indices whose bodies never touch, either way round [Limit: indices into `layers`].
     std::vector<std::pair<int, int>> ignoredLayerPairs;
+    // Side of a contact grid cell over the ground plane: about the size of the bodies that crowd it
+    // [Units: m] [Limit: kMinContactCellSize to kMaxContactCellSize].
     float contactCellSize = ContactWorld::kDefaultCellSize;
 
     // The layer's index, or -1 for a name the scene does not declare.
@@ -29,8 +33,8 @@ struct PhysicsSettings {
 // cells, a layer the matrix has no row for).
 struct PhysicsSettingLimits {
     static constexpr int kMaxLayers = LayerMatrix::kLayerCount;
-    static constexpr float kMinContactCellSize = 0.1f;  // metres
-    static constexpr float kMaxContactCellSize = 100.0f;
+    static constexpr float kMinContactCellSize = 0.1f;    // [Units: m]
+    static constexpr float kMaxContactCellSize = 100.0f;  // [Units: m]
 };
 
 }  // namespace ff

@@ -1,4 +1,4 @@
-// The world-space shapes a contact body can have: a sphere or an oriented box.
+// The world-space shapes a contact body can have: a sphere or an oriented box. Lengths are metres.
 #pragma once
 
 #ifndef GLM_FORCE_SILENT_WARNINGS
@@ -11,12 +11,13 @@
 namespace ff {
 
 struct Sphere {
-    glm::vec3 center{0.0f};
-    float radius = 0.5f;
+    glm::vec3 center{0.0f};  // [Units: m]
+    float radius = 0.5f;     // [Units: m] [Limit: >= 0]
 };
 
 struct Box {
-    glm::vec3 center{0.0f};
+    glm::vec3 center{0.0f};  // [Units: m]
+    // Half the edge lengths along the box's own axes [Units: m] [Limit: >= 0 each].
     glm::vec3 halfExtents{0.5f};
     // Need not be normalised: the contact world normalises it when the box is stored.
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

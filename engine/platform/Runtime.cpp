@@ -77,7 +77,7 @@ bool Runtime::Init(const RuntimeOptions& options, std::string& error) {
     Engine& engine = Engine::Get();
     engine.SetSceneList(std::move(scenes));
     engine.SetSceneLoader(FileSceneLoader(options.assetDir));
-    AudioSystem::Get().Open(options.wantAudioDevice, ClipCache::DefaultFolder());
+    AudioSystem::Get().Open(options.wantAudioDevice, ClipCache::DefaultFolder(), options.audioFollowsGameClock);
     _running = true;
     return true;
 }

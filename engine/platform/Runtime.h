@@ -22,6 +22,8 @@ struct RuntimeOptions {
     bool memoryPrefs = false;  // tests: no file at all
     uint64_t seed = 1;
     bool wantAudioDevice = false;
+    // The device plays in step with the frames' time instead of the wall clock (headless runs with sound).
+    bool audioFollowsGameClock = false;
     bool echoLog = false;
 };
 

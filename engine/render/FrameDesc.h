@@ -3,6 +3,7 @@
 // that walks the scene fills one of these each frame.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ struct MeshInstance {
     glm::mat4 model{1.0f};
     // Multiplies the material colour (alpha too, for transparent materials).
     glm::vec4 tint{1.0f};
+    // Nothing of the instance below this world height is drawn [Units: m; -infinity: all of it].
+    float clipBelowY = -std::numeric_limits<float>::infinity();
     bool castsShadow = false;
     // The ground under this instance; the frame's ground height when empty.
     std::optional<float> shadowGroundY;

@@ -3,6 +3,7 @@
 // material so a crowd of one kind of unit costs one draw call.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     std::string model;         // when set, the model's parts are drawn instead of `mesh`
     Color tint{1, 1, 1, 1};
     bool castShadow = false;   // a soft blob shadow on the ground under the object
+    // Nothing of the object below this world height is drawn [Units: m; the lowest float: all of it], so
+    // one look can give way to another from the ground up (a castle part being built).
+    float clipBelow = std::numeric_limits<float>::lowest();
 
     template <class V>
     void Fields(V& v) {
@@ -27,6 +31,7 @@ public:
         v("model", model);
         v("tint", tint);
         v("castShadow", castShadow);
+        v("clipBelow", clipBelow);
     }
     static void Methods(MethodTable<MeshRenderer>& m) { m("SetMaterial", &MeshRenderer::SetMaterial); }
     void SetMaterial(const std::string& name) { material = name; }

@@ -33,6 +33,7 @@ struct GpuMesh {
 struct InstanceGpu {
     glm::mat4 model;
     glm::vec4 tint;
+    float clipBelow;
 };
 
 struct ParticleGpu {
@@ -232,6 +233,7 @@ bool Renderer::Impl::CreateMeshes() {
             InstanceAttribute(2 + column, 4, stride, offsetof(InstanceGpu, model) + column * sizeof(glm::vec4));
         }
         InstanceAttribute(6, 4, stride, offsetof(InstanceGpu, tint));
+        InstanceAttribute(7, 1, stride, offsetof(InstanceGpu, clipBelow));
     }
 
     // Particles are little boxes: the box's vertices with their own per-instance data.
@@ -392,7 +394,9 @@ unsigned Renderer::Impl::SortInstances(const FrameDesc& frame, std::string& mess
                         static_cast<std::uint32_t>(instanceData.size()), 0, 0.0f};
             for (; j < order.size() && order[j].key == order[i].key; ++j) {
                 const MeshInstance& instance = frame.instances[order[j].index];
-                instanceData.push_back({instance.model, instance.tint});
+                // The shader compares heights as plain floats: a cut that is not finite draws the whole.
+                float clip = std::isfinite(instance.clipBelowY) ? instance.clipBelowY : -3.0e38f;
+                instanceData.push_back({instance.model, instance.tint, clip});
                 depthSum += order[j].depth;
             }
             group.count = static_cast<std::uint32_t>(j - i);
@@ -457,6 +461,7 @@ void Renderer::Impl::DrawGroups(const FrameDesc& frame, std::size_t begin, std::
                                   Offset(base + offsetof(InstanceGpu, model) + column * sizeof(glm::vec4)));
         }
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceGpu, tint)));
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceGpu, clipBelow)));
         glUniform4fv(meshUniforms.colour, 1, glm::value_ptr(material.colour));
         glUniform3fv(meshUniforms.emissive, 1, glm::value_ptr(material.emissive));
         DrawElementsInstanced(mesh.indexCount, static_cast<GLsizei>(group.count));

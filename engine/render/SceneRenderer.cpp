@@ -188,6 +188,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
                 inst.model = world * glm::translate(Mat4(1.0f), part.position) * glm::mat4_cast(QuatFromEuler(part.rotation)) *
                              glm::scale(Mat4(1.0f), part.scale);
                 inst.tint = tint;
+                inst.clipBelowY = r->clipBelow;
                 frame.instances.push_back(inst);
             }
         } else {
@@ -196,6 +197,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
             inst.material = MaterialIndex(r->material);
             inst.model = world;
             inst.tint = tint;
+            inst.clipBelowY = r->clipBelow;
             frame.instances.push_back(inst);
         }
         if (r->castShadow) {

@@ -10,6 +10,7 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aTint;
+layout(location = 7) in float aClipBelow;
 
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -17,6 +18,8 @@ uniform mat4 uProjection;
 out vec3 vNormal;
 out vec3 vViewPos;
 out vec4 vTint;
+out float vWorldY;
+out float vClipBelow;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -28,9 +31,12 @@ void main() {
     mat3 cofactor = mat3(cross(m1, m2), cross(m2, m0), cross(m0, m1));
     float handedness = dot(m0, cofactor[0]) < 0.0 ? -1.0 : 1.0;
     vNormal = cofactor * aNormal * handedness;
-    vec4 viewPos = uView * (model * vec4(aPosition, 1.0));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 viewPos = uView * world;
     vViewPos = viewPos.xyz;
     vTint = aTint;
+    vWorldY = world.y;
+    vClipBelow = aClipBelow;
     gl_Position = uProjection * viewPos;
 }
 )";
@@ -48,6 +54,8 @@ uniform mat4 uProjection;
 out vec3 vNormal;
 out vec3 vViewPos;
 out vec4 vTint;
+out float vWorldY;
+out float vClipBelow;
 
 void main() {
     // Rotation about a fixed tilted axis: one angle per piece is enough to make confetti tumble.
@@ -61,6 +69,8 @@ void main() {
     vec4 viewPos = uView * vec4(world, 1.0);
     vViewPos = viewPos.xyz;
     vTint = aColour;
+    vWorldY = world.y;
+    vClipBelow = -3.0e38;
     gl_Position = uProjection * viewPos;
 }
 )";
@@ -69,6 +79,8 @@ const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vViewPos;
 in vec4 vTint;
+in float vWorldY;
+in float vClipBelow;
 
 uniform vec4 uColour;
 uniform vec3 uEmissive;
@@ -82,6 +94,8 @@ uniform vec2 uFog;  // start distance, 1 / (end - start); 0 switches fog off
 layout(location = 0) out vec4 oColour;
 
 void main() {
+    // A renderer cut at a height draws only what lies above it (a part being built fills from below).
+    if (vWorldY < vClipBelow) discard;
     float len = length(vNormal);
     vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
     float diffuse = max(dot(n, uToLight), 0.0);

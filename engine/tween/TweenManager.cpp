@@ -105,14 +105,8 @@ TweenManager& TweenManager::Get() {
 // ---- slots -------------------------------------------------------------------------------------------
 
 TweenRecord& TweenManager::Create(TweenKind kind, Handle target, TweenHandle& handle) {
-    uint32_t slot;
-    if (!_free.empty()) {
-        slot = _free.back();
-        _free.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(_slots.size());
-        _slots.emplace_back();
-    }
+    const uint32_t slot = _ids.Acquire();
+    if (slot >= _slots.size()) _slots.emplace_back();
     TweenRecord& r = _slots[slot];
     r.state = TweenRecord::State::Active;
     r.kind = kind;
@@ -123,20 +117,19 @@ TweenRecord& TweenManager::Create(TweenKind kind, Handle target, TweenHandle& ha
     Link(slot);
     _active.push_back(slot);
     if (detail::IsOffsetKind(kind)) ++_offsetCount;
-    handle = TweenHandle(Id<TweenHandle>{slot, r.generation});
+    handle = TweenHandle(_ids.IdAt<Id<TweenHandle>>(slot));
     return r;
 }
 
 TweenRecord* TweenManager::Find(TweenHandle handle) {
-    if (!handle._id || handle._id.index >= _slots.size()) return nullptr;
+    if (!_ids.Names(handle._id)) return nullptr;
     TweenRecord& r = _slots[handle._id.index];
-    if (r.generation != handle._id.generation || r.state != TweenRecord::State::Active) return nullptr;
+    if (r.state != TweenRecord::State::Active) return nullptr;
     return &r;
 }
 
 bool TweenManager::Alive(uint32_t slot, uint32_t generation) const {
-    const TweenRecord& r = _slots[slot];
-    return r.generation == generation && r.state == TweenRecord::State::Active;
+    return _ids.Generation(slot) == generation && _slots[slot].state == TweenRecord::State::Active;
 }
 
 void TweenManager::Link(uint32_t slot) {
@@ -172,9 +165,8 @@ void TweenManager::Unlink(uint32_t slot) {
 
 void TweenManager::Retire(TweenRecord& r) {
     if (r.state != TweenRecord::State::Active) return;
+    // A dying tween is no longer alive to its handles; its slot's generation moves on when it is freed.
     r.state = TweenRecord::State::Dying;
-    // Generation 0 is the null id's: a slot that wraps round skips it.
-    if (++r.generation == 0) r.generation = 1;
     if (detail::IsOffsetKind(r.kind)) --_offsetCount;
 }
 
@@ -197,11 +189,8 @@ void TweenManager::Sweep() {
     // take other slots and join the already compacted list.
     for (uint32_t slot : releasing) {
         Unlink(slot);
-        TweenRecord& r = _slots[slot];
-        const uint32_t generation = r.generation;
-        r = TweenRecord{};
-        r.generation = generation;
-        _free.push_back(slot);
+        _slots[slot] = TweenRecord{};
+        _ids.Release(slot);
     }
     releasing.clear();
 }
@@ -212,7 +201,7 @@ void TweenManager::RunCallback(uint32_t slot, std::function<void()> TweenRecord:
     // Moved out first, so the callback may replace itself or end its own tween while it runs.
     std::function<void()> callback = std::move(r.*member);
     r.*member = nullptr;
-    const uint32_t generation = r.generation;
+    const uint32_t generation = _ids.Generation(slot);
     {
         DepthGuard guard(_depth);
         callback();
@@ -265,7 +254,7 @@ Object* TweenManager::Continuing(uint32_t slot, uint32_t generation) {
 
 void TweenManager::Step(uint32_t slot, double dt) {
     TweenRecord& r = _slots[slot];
-    const uint32_t generation = r.generation;
+    const uint32_t generation = _ids.Generation(slot);
     // Every callback, getter and setter may end the tween or destroy its target: look again after each.
     Object* target = Continuing(slot, generation);
     if (!target) return;
@@ -545,7 +534,7 @@ void TweenManager::KillSlot(uint32_t slot, bool complete) {
         return;
     }
     DepthGuard guard(_depth);
-    const uint32_t generation = r.generation;
+    const uint32_t generation = _ids.Generation(slot);
     if (!r.started) {
         r.delayLeft = 0.0;
         Begin(r, *target);

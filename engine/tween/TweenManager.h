@@ -53,11 +53,11 @@ struct Accessors {
     std::function<void(T)> set;
 };
 
-// One tween's slot. Slots are reused; `generation` tells a handle whether the slot still holds its tween.
+// One tween's slot. Slots are reused; the manager's slot table tells a handle whether the slot still holds
+// its tween.
 struct TweenRecord {
     enum class State : uint8_t { Free, Active, Dying };
 
-    uint32_t generation = 1;
     State state = State::Free;
     TweenKind kind = TweenKind::Position;
     uint8_t axisMask = 7;       // position tweens of one axis write only that axis
@@ -156,7 +156,7 @@ private:
 
     // A deque keeps slots in place while callbacks create tweens, so a slot reference survives them.
     std::deque<detail::TweenRecord> _slots;
-    std::vector<uint32_t> _free;
+    IdSlots _ids;                   // the slots' generations and the free ones
     std::vector<uint32_t> _active;  // slots in creation order
     std::vector<uint32_t> _releasing;
     struct TargetList {

@@ -1,12 +1,17 @@
 #include "game/castles/CastleScript.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Paintable.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "game/castles/CastleProgress.h"
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameState.h"
 #include "game/ui/UiManager.h"
@@ -57,10 +62,83 @@ void CastleScript::CheckAllParts() {
 void CastleScript::MovePainter() {
     for (auto& p : painter) {
         if (!p) continue;
-        float local = p->transform().localPosition().y;
-        float stored = ff::Prefs::GetFloat(SaveKeys::PainterHeight(p->name), local);
+        // The stored value is a world height, so a painter with nothing stored stays where it stands
+        // (its local height read as a world height would send a painter under a scaled part elsewhere).
+        float here = p->transform().position().y;
+        float stored = ff::Prefs::GetFloat(SaveKeys::PainterHeight(p->name), here);
         moveValue = stored;
         ff::Tweens::MoveY(p->transform(), stored, 0.5f);
+    }
+}
+
+ff::GameObject* CastleScript::PainterAt(int k) const {
+    if (k < 0 || static_cast<size_t>(k) >= painter.size()) return nullptr;
+    return painter[static_cast<size_t>(k)].Get();
+}
+
+float CastleScript::FillStart(int k) const {
+    return k >= 0 && static_cast<size_t>(k) < fillStarts.size() ? fillStarts[static_cast<size_t>(k)] : 0.0f;
+}
+
+float CastleScript::FillValue(int k) const {
+    return k >= 0 && static_cast<size_t>(k) < fillValues.size() ? fillValues[static_cast<size_t>(k)] : 0.0f;
+}
+
+int CastleScript::PartCost(int k) const { return CastleProgress::Cost(FillStart(k), FillValue(k)); }
+
+float CastleScript::PainterRest(int k) const {
+    ff::GameObject* p = PainterAt(k);
+    if (!p) return FillStart(k);
+    ff::Vec3 world = p->transform().position();
+    float stored = ff::Prefs::GetFloat(SaveKeys::PainterHeight(p->name), std::numeric_limits<float>::quiet_NaN());
+    if (!std::isfinite(stored)) return FillStart(k);
+    ff::Transform* parent = p->transform().parent();
+    world.y = stored;
+    return parent ? parent->InverseTransformPoint(world).y : stored;
+}
+
+int CastleScript::PaidInto(int k) const { return CastleProgress::Paid(FillStart(k), FillValue(k), PainterRest(k)); }
+
+void CastleScript::RaisePainterTo(int k, float localHeight) {
+    ff::GameObject* p = PainterAt(k);
+    if (!p) return;
+    // The move from the store at the scene's start gives way.
+    ff::Tweens::KillTransformTweens(p->transform());
+    if (_painterTargets.size() < painter.size()) _painterTargets.resize(painter.size(), std::numeric_limits<float>::quiet_NaN());
+    _painterTargets[static_cast<size_t>(k)] = localHeight;
+}
+
+void CastleScript::Update() {
+    if (painter.empty() || blackTextures.empty()) return;
+    // Painters follow their targets, a sixth of the way a frame at 60 frames a second.
+    float follow = std::min(1.0f, ff::Time::deltaTime() * 10.0f);
+    for (size_t k = 0; k < _painterTargets.size(); ++k) {
+        float target = _painterTargets[k];
+        ff::GameObject* p = PainterAt(static_cast<int>(k));
+        if (!p || !std::isfinite(target)) continue;
+        ff::Vec3 at = p->transform().localPosition();
+        at.y += (target - at.y) * follow;
+        if (std::fabs(target - at.y) < 1e-3f) {
+            at.y = target;
+            _painterTargets[k] = std::numeric_limits<float>::quiet_NaN();
+        }
+        p->transform().SetLocalPosition(at);
+    }
+    for (size_t k = 0; k < blackTextures.size(); ++k) {
+        ff::GameObject* overlay = blackTextures[k].Get();
+        if (!overlay) continue;
+        float cut = std::numeric_limits<float>::lowest();
+        ff::GameObject* p = PainterAt(static_cast<int>(k));
+        // Only the part being built shows its painter: the line its look has risen to.
+        if (auto* marker = p ? p->GetComponent<ff::MeshRenderer>() : nullptr) marker->SetEnabled(static_cast<int>(k) == currentPart);
+        // Built parts have lost their overlay's colour already; parts not begun stay dark all over.
+        if (p && static_cast<int>(k) == currentPart && p->transform().localPosition().y > FillStart(static_cast<int>(k)) + 1e-4f) {
+            cut = p->transform().position().y;
+        }
+        if (auto* r = overlay->GetComponent<ff::MeshRenderer>()) r->clipBelow = cut;
+        for (ff::Transform* child : overlay->transform().children()) {
+            if (auto* r = child->gameObject().GetComponent<ff::MeshRenderer>()) r->clipBelow = cut;
+        }
     }
 }
 

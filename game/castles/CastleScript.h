@@ -23,6 +23,10 @@ public:
     std::vector<ff::Ref<ff::GameObject>> painter;
     float moveValue = 0.0f;
     std::vector<float> fillValues;
+    // Home castles: per part, the painter's local height with nothing built (0 where the list is short),
+    // and the burst that celebrates the part once it is built.
+    std::vector<float> fillStarts;
+    std::vector<ff::Ref<ff::GameObject>> builtBursts;
     std::vector<ff::Ref<ff::GameObject>> blackTextures;
     ff::Ref<ff::GameObject> navDestination;
     std::string groundMat;
@@ -38,6 +42,8 @@ public:
         v("isCaptured", isCaptured);
         v("painter", painter);
         v("fillValues", fillValues);
+        v("fillStarts", fillStarts);
+        v("builtBursts", builtBursts);
         v("blackTextures", blackTextures);
         v("navDestination", navDestination);
         v("groundMat", groundMat);
@@ -45,6 +51,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Home castles: the current part's dark overlay gives way to the part's own look up to its painter.
+    void Update() override;
 
     void CheckAllParts();
     void MovePainter();
@@ -60,6 +68,22 @@ public:
     int StandingParts() const;
     // Nothing was left to storm when the battle began (every part built at home or taken before).
     bool takenAtStart = false;
+
+    // The home fill's view of part k (CastleProgress): its painter's start and fill heights (local), the
+    // diamonds it costs, where its painter rests by the store (local; its start when nothing is stored)
+    // and the diamonds paid into it so far.
+    float FillStart(int k) const;
+    float FillValue(int k) const;
+    int PartCost(int k) const;
+    float PainterRest(int k) const;
+    int PaidInto(int k) const;
+    // The painter of part k, or null.
+    ff::GameObject* PainterAt(int k) const;
+    // Sends painter k up (or down) to a local height, quickly and smoothly; each call retargets it.
+    void RaisePainterTo(int k, float localHeight);
+
+private:
+    std::vector<float> _painterTargets;  // per part; NaN where the painter is not being moved
 };
 
 // The home scene's castle carousel: which home castle is under construction, slid into view.

@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
+#include "game/economy/ItemLevels.h"
 #include "game/economy/SaveKeys.h"
 #include "game/economy/ShopManager.h"
 #include "game/flow/GameManager.h"
@@ -22,6 +24,22 @@ std::string ShopItemScript::FormatPrice(float price) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s + "K";
+}
+
+std::string ShopItemScript::LevelStep(int level) const {
+    auto percent = [](float share) { return "+" + std::to_string(static_cast<int>(std::lround(share * 100.0f))) + " % "; };
+    switch (itemType) {
+        // Steps on the level-1 value: each level adds the same share of it.
+        case ITEM_TYPE::CHAMPION: return percent(ItemLevels::ChargeStep / ItemLevels::ChargeScale(level)) + "CHARGE";
+        case ITEM_TYPE::MOB: return percent(ItemLevels::MobSpeedStep / ItemLevels::MobSpeedScale(level)) + "SPEED";
+        case ITEM_TYPE::CANNON: break;
+    }
+    return percent(ItemLevels::FireRateGain(shotDelay, level)) + "FIRE RATE";
+}
+
+bool ShopItemScript::Affordable(float coins) const {
+    std::optional<float> price = NextPrice();
+    return price && coins >= *price;
 }
 
 std::optional<float> ShopItemScript::NextPrice() const {
@@ -93,6 +111,44 @@ void ShopItemScript::Refresh() {
     Show(upgradeButton, upgrade);
     if (upgrade) SetText(upgradePriceText, "UPGRADE " + FormatPrice(*price));
     Show(owned, myLevel >= totalLevels);
+    SetText(descriptionText, description);
+    // What buying on gives: the levels to come for an item not bought yet, the next one for a bought one.
+    std::string step = LevelStep(std::max(1, myLevel));
+    if (myLevel >= totalLevels) {
+        SetText(nextText, "MAX LEVEL");
+    } else if (!isUnlocked || myLevel < 1) {
+        SetText(nextText, "LEVELS: " + step);
+    } else {
+        SetText(nextText, "NEXT: " + step);
+    }
+    _shownAffordable = -1;
+    UiManager* ui = UiManager::instance;
+    ShowAffordable(Affordable(ui ? ui->totalCoins : 0.0f));
+}
+
+void ShopItemScript::Update() {
+    UiManager* ui = UiManager::instance;
+    if (!ui || !isActiveAndEnabled()) return;
+    bool affordable = Affordable(ui->totalCoins);
+    if (static_cast<int>(affordable) != _shownAffordable) ShowAffordable(affordable);
+}
+
+void ShopItemScript::ShowAffordable(bool affordable) {
+    _shownAffordable = affordable ? 1 : 0;
+    ff::Image* tag = forSale ? forSale->GetComponent<ff::Image>() : nullptr;
+    ff::Image* upgrade = upgradeButton ? upgradeButton->GetComponent<ff::Image>() : nullptr;
+    if (!_coloursKept) {
+        // The scene's colours are the affordable look.
+        if (tag) _tagColor = tag->color;
+        if (upgrade) _upgradeColor = upgrade->color;
+        if (priceText) _priceColor = priceText->color;
+        if (upgradePriceText) _upgradePriceColor = upgradePriceText->color;
+        _coloursKept = true;
+    }
+    if (tag) tag->color = affordable ? _tagColor : poorTagColor;
+    if (upgrade) upgrade->color = affordable ? _upgradeColor : poorTagColor;
+    if (priceText) priceText->color = affordable ? _priceColor : poorColor;
+    if (upgradePriceText) upgradePriceText->color = affordable ? _upgradePriceColor : poorColor;
 }
 
 void ShopItemScript::SelectItem() {

@@ -1,6 +1,7 @@
 #include "game/economy/ShopManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "engine/ui/Image.h"
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameState.h"
+#include "game/flow/RunStats.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Widgets.h"
@@ -71,6 +74,37 @@ int ShopManager::LevelOf(ITEM_TYPE type, int index) const {
     int level = ff::Prefs::GetInt(SaveKeys::ItemLevel(item->gameObject().name), 0);
     level = std::clamp(level, 0, std::max(1, item->totalLevels));
     return item->preUnlocked ? std::max(level, 1) : level;
+}
+
+bool ShopManager::AnyAffordable(ITEM_TYPE type, float coins) const {
+    const auto& list = ListOf(type);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ShopItemScript* item = list[i].Get();
+        if (!item) continue;
+        int level = LevelOf(type, static_cast<int>(i));
+        if (level >= item->totalLevels || static_cast<size_t>(level) >= item->allPrices.size()) continue;
+        float price = item->allPrices[static_cast<size_t>(level)];
+        if (std::isfinite(price) && price >= 0.0f && coins >= price) return true;
+    }
+    return false;
+}
+
+void ShopManager::ShowTabBadges() {
+    UiManager* ui = UiManager::instance;
+    float coins = ui ? ui->totalCoins : 0.0f;
+    _badgesCoins = coins;
+    _badgesPurchases = RunStats::purchases.size();
+    for (ITEM_TYPE type : {ITEM_TYPE::CANNON, ITEM_TYPE::CHAMPION, ITEM_TYPE::MOB}) {
+        size_t tab = static_cast<size_t>(type) + 1;
+        if (tab < tabBadges.size()) Show(tabBadges[tab], AnyAffordable(type, coins));
+    }
+}
+
+void ShopManager::Update() {
+    if (tabBadges.empty()) return;
+    UiManager* ui = UiManager::instance;
+    float coins = ui ? ui->totalCoins : 0.0f;
+    if (coins != _badgesCoins || RunStats::purchases.size() != _badgesPurchases) ShowTabBadges();
 }
 
 void ShopManager::SelectCannon(int index) {
@@ -159,6 +193,14 @@ void ShopManager::StartMultiplierBar() {
 void ShopManager::LightBlock(int index) {
     ff::GameObject* block = At(multiplyBlocks, index);
     currentMultiplier = index;
+    if (claimLabel && index >= 0 && static_cast<size_t>(index) < multiplierFactors.size()) {
+        claimLabel->SetText("CLAIM x" + std::to_string(multiplierFactors[static_cast<size_t>(index)]));
+    }
+    // The lit block stands out: the others are dimmed.
+    for (size_t i = 0; i < multiplyBlocks.size(); ++i) {
+        ff::GameObject* b = multiplyBlocks[i].Get();
+        if (auto* image = b ? b->GetComponent<ff::Image>() : nullptr) image->SetAlpha(static_cast<int>(i) == index ? 1.0f : 0.45f);
+    }
     if (!block) return;
     ff::TweenComponent::RestartById(*block, "ScaleUp");
     // The pointer stands over the lit block, so what the player sees lit is what a tap takes.

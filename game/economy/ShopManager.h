@@ -17,8 +17,8 @@ class ShopManager : public ff::Component, public ShopUnlocks {
 public:
     inline static ShopManager* instance = nullptr;
 
-    // Seconds each block of the multiplier bar stays lit.
-    static constexpr float BlockSeconds = 0.3f;
+    // Seconds each block of the multiplier bar stays lit: long enough to see it and tap on it.
+    static constexpr float BlockSeconds = 0.5f;
 
     std::vector<ff::Ref<ShopItemScript>> cannonButtons;
     std::vector<ff::Ref<ShopItemScript>> championButtons;
@@ -31,8 +31,12 @@ public:
     int currentMultiplier = 0;                            // the block lit last
     bool canAnimateBar = false;
     ff::Ref<ff::GameObject> arrow;                        // the bar's pointer, kept over the lit block
+    ff::Ref<ff::Text> claimLabel;                         // the claim button's label: what a tap now pays
     std::vector<ff::Ref<ff::GameObject>> selectionItems;   // tab highlights
     std::vector<ff::Ref<ff::GameObject>> selectionPanels;  // the panel of each tab; may be empty
+    // Per tab (the castle's first, then cannons, champions, mobs): a badge shown while the coin total
+    // covers an item of that tab or its next level; entries may be empty.
+    std::vector<ff::Ref<ff::GameObject>> tabBadges;
     ff::Ref<ff::GameObject> scrollCastle;
     ff::Ref<ff::GameObject> levelCastle;
     int mobToUnlock = 0;
@@ -47,8 +51,10 @@ public:
         v("currentMultiplier", currentMultiplier);
         v("canAnimateBar", canAnimateBar);
         v("arrow", arrow);
+        v("claimLabel", claimLabel);
         v("selectionItems", selectionItems);
         v("selectionPanels", selectionPanels);
+        v("tabBadges", tabBadges);
         v("scrollCastle", scrollCastle);
         v("levelCastle", levelCastle);
     }
@@ -62,6 +68,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void SelectCannon(int index);
@@ -86,10 +93,16 @@ public:
     // The stored level of item `index` of a kind (a starter owns level 1), kept within its levels; 1 when
     // the scene lists no such item. Read from the store, so it holds for items that never showed.
     int LevelOf(ITEM_TYPE type, int index) const;
+    // Whether `coins` buy some item of the kind, or the next level of one, by the stored levels (the
+    // cards of a tab not opened yet have not read theirs).
+    bool AnyAffordable(ITEM_TYPE type, float coins) const;
+    void ShowTabBadges();
 
 private:
     void LightBlock(int index);
     bool _barStopped = false;
+    float _badgesCoins = -1.0f;
+    size_t _badgesPurchases = static_cast<size_t>(-1);
 };
 
 }  // namespace fortfall

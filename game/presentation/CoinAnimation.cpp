@@ -40,8 +40,10 @@ ff::Vec3 GatherPoint(ff::Vec3 endPos) {
     const ff::ScreenBox safe = ff::Canvas::SafeArea();
     const float middle = static_cast<float>(safe.y) + static_cast<float>(safe.height) * 0.5f;
     const float away = endPos.y > middle ? -1.0f : 1.0f;
-    // Narrow across, so that the last stretch rises into the counter's icon and not over its number.
-    ff::Vec2 scatter = ff::Random::InsideUnitCircle() * ff::Vec2(30.0f, 70.0f);
+    // Narrow across, so that the last stretch rises into the counter's icon and not over its number. The
+    // point is drawn as the Part draws it (one point inside the unit sphere), so the run's random numbers
+    // go on as they did.
+    ff::Vec2 scatter = ff::Vec2(ff::Random::InsideUnitSphere()) * ff::Vec2(30.0f, 70.0f);
     return endPos + ff::Vec3(scatter.x, away * 250.0f + scatter.y, 0.0f) * scale;
 }
 

@@ -3,11 +3,12 @@
 // later ones remove themselves. Everything it does is written to the debug log except in live mode,
 // where only its errors are. Requests carry the consent result (personalised or not).
 //
-// Mended against the plain reading of the design: network B's availability is the unit's loaded state
-// (so the fall-back to the other network happens); a rewarded advert pays only when watched to the end,
-// once, and a network B payout clears the pending reward; a paid event never reloads (destroys) the
-// advert on screen; one full-screen advert at a time (a double tap shows one); an app-open advert older
-// than TIMEOUT is not shown; live mode silences the advert lines, not the game's log or errors.
+// What it guards against, so that a player is never shown nothing, paid twice or cut off: network B counts as
+// available only once its unit has loaded, so a request falls back to network A when B has nothing; a
+// rewarded advert pays once, only when watched to the end, and a network B payout clears the pending
+// reward; a paid event never reloads (destroys) the advert on screen, the reload waits for its close; one
+// full-screen advert at a time, so a double tap shows one; an app-open advert older than TIMEOUT is not
+// shown; live mode silences the advert lines, not the game's log or errors.
 #pragma once
 
 #include <chrono>

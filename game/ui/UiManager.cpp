@@ -180,6 +180,8 @@ void UiManager::Update() {
         ShowProgress();
         UpdateHint();
     }
+    // A tap anywhere once a fill has begun skips it to its end.
+    if (_filling && _fillSteps > 0 && ff::GlobalInput().PointerDown()) _skipFill = true;
     if (ff::GlobalInput().KeyDown(ff::Key::Z)) totalDiamonds = 500;
 }
 
@@ -346,7 +348,12 @@ void UiManager::CheckSwipeArrows() {
     Show(rightArrow, static_cast<size_t>(currentSelectedCastle + 1) != allScrollCastles.size());
 }
 
-void UiManager::PlayGame() { StartRoutine(PlayGameRoutine()); }
+void UiManager::PlayGame() {
+    // Playing on leaves the fill panel for this visit; a fill still running keeps it due, so the panel opens
+    // again next time if the scene change cuts that fill short.
+    if (!_filling && ff::Prefs::GetInt(SaveKeys::FillBase, 0) != 0) ff::Prefs::SetInt(SaveKeys::FillBase, 0);
+    StartRoutine(PlayGameRoutine());
+}
 
 ff::Routine UiManager::PlayGameRoutine() {
     co_await ff::WaitSeconds(1.0f);

@@ -11,6 +11,7 @@
 #include "engine/core/MethodCall.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/castles/CastleScript.h"
@@ -104,6 +105,14 @@ public:
     // inside the safe area when the cannon stands at the end of its travel.
     ff::Ref<ff::GameObject> cannonBarFloor;
     bool multiplierGiven = false;
+    // The fill panel's progress: the part being built and how far ("PART 1 / 5 - 40 %"), a bar, what the
+    // part still needs, and the BUILD button (greyed while there is nothing to spend; SKIP during a fill).
+    ff::Ref<ff::Text> fillPartText;
+    ff::Ref<ff::Text> fillNeedText;
+    ff::Ref<ff::Image> fillProgressBar;
+    ff::Ref<ff::Button> buildButton;
+    ff::Ref<ff::Text> buildLabel;
+    ff::Color buildOffColor{0.48f, 0.52f, 0.58f, 1.0f};
     // Called once, when the loading screens have gone and the field shows: the scene starts its enemy waves
     // here, so no wave leaves a fort while the player cannot see it.
     std::vector<ff::MethodCall> onFieldShown;
@@ -175,6 +184,12 @@ public:
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
         v("cannonBarFloor", cannonBarFloor);
+        v("fillPartText", fillPartText);
+        v("fillNeedText", fillNeedText);
+        v("fillProgressBar", fillProgressBar);
+        v("buildButton", buildButton);
+        v("buildLabel", buildLabel);
+        v("buildOffColor", buildOffColor);
         v("onFieldShown", onFieldShown);
         v("castlePartText", castlePartText);
         v("failTip", failTip);
@@ -190,6 +205,7 @@ public:
         m("CheckSettings", &UiManager::CheckSettings);
         m("GiveMultiplier", &UiManager::GiveMultiplier);
         m("FillCastle", &UiManager::FillCastle);
+        m("CloseFillPanel", &UiManager::CloseFillPanel);
         m("SwipeCastles", &UiManager::SwipeCastles);
         m("ResetCastleSelection", &UiManager::ResetCastleSelection);
         m("RotateCastle", &UiManager::RotateCastle);
@@ -244,11 +260,16 @@ public:
     // The home castle (CastleFill.cpp): the fill panel that opens after a won battle and spends diamonds
     // on the castle under construction, part by part, and the castle selection view.
     void FillBase();
+    // BUILD: starts the fill; during a fill it skips to the end (as does any tap on the screen).
     void FillCastle();
+    // LATER: closes the panel and leaves the diamonds for another visit.
+    void CloseFillPanel();
     ff::Routine FillRoutine();
     // The fifth part is built: the road moves on; returns the castle now under construction.
     CastleScript* CompleteCastle(int index, CastleScript& castle);
     bool filling() const { return _filling; }
+    // The panel's part, per cent, bar, need and BUILD button, for the castle under construction.
+    void ShowFillProgress();
     void SwipeCastles(bool swipeRight);
     void ResetCastleSelection();
     void RotateCastle() {}
@@ -276,11 +297,16 @@ public:
 
 private:
     void ShowCoinTotal(float value);
+    void ShowFillProgress(CastleScript* castle, int paid);
     void LoadingScreenGone();
     void FieldShows();
     ff::TweenHandle _coinCountdown;
     ff::Ref<ff::GameObject> _noMoney;
     bool _filling = false;
+    bool _skipFill = false;
+    int _fillSteps = 0;
+    ff::Color _buildOnColor{1.0f, 0.69f, 0.13f, 1.0f};
+    bool _buildColorKept = false;
     int _strengthShown = -1;
     int _stageShown = -2;
     int _firedAtStart = 0;

@@ -1,13 +1,15 @@
 // A small battle for the game's tests: one level of two stages with two forts each, a level castle of
 // two parts, a cannon model, stage and win cameras, effect and icon templates and the managers the battle
-// code talks to, built in code, at a fixed 1/60 s frame. Its units are the game's own: the mob, champion
-// and enemy templates of the shipped battle scene (tests/support/ShippedUnits.h), with that scene's layers
-// and crowd settings, so a test plays the units a player's battle does.
+// code talks to, built in code (with the benchmarks' pieces, tests/support/BattleBuilder.h), at a fixed
+// 1/60 s frame. Its units and sound table are the game's own: those of the shipped battle scene
+// (tests/support/ShippedUnits.h), with that scene's layers and crowd settings, so a test plays the units a
+// player's battle does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "../engine/core/TestSupport.h"
+#include "../support/BattleBuilder.h"
 #include "../support/ShippedUnits.h"
 #include "engine/core/Log.h"
 #include "engine/audio/AudioSource.h"
@@ -63,7 +65,7 @@ protected:
                                                       {"Fort", FortLayer},   {"Castle", CastleLayer},
                                                       {"Cannon", CannonLayer}};
         for (auto [name, index] : layers) ASSERT_EQ(scene->settings.Get<ff::PhysicsSettings>().LayerIndex(name), index) << name;
-        Build();
+        ASSERT_NO_FATAL_FAILURE(Build());
         Prepare();
         ff::Engine::Get().SetActiveScene(std::move(s));
     }
@@ -94,22 +96,8 @@ protected:
     ff::GameObject* Make(const char* name, ff::Transform* parent = nullptr) { return scene->CreateGameObject(name, parent); }
     ff::GameObject* Template(const char* name, ff::Transform* parent = nullptr) { return scene->CreateTemplateObject(name, parent); }
 
-    ff::GameObject* MakeFort(const char* name, ff::Vec3 at) {
-        ff::GameObject* fort = Make(name, &level->transform());
-        fort->SetTag("SpawnFort");
-        fort->SetLayer(FortLayer);
-        fort->transform().SetPosition(at);
-        fort->AddComponent<ff::BoxCollider>()->size = ff::Vec3(2, 3, 2);
-        Make("Label", &fort->transform())->AddComponent<ff::Text>();
-        auto* shake = fort->AddComponent<ff::TweenComponent>();
-        shake->id = "Shake";
-        shake->type = ff::TweenType::ShakePosition;
-        shake->duration = 0.2f;
-        shake->autoPlay = false;
-        return fort;
-    }
-
     void Build() {
+        BattleBuilder build(*scene, *units);
         managers = Make("Managers");
         gameManager = managers->AddComponent<GameManager>();
         ff::GameObject* ground = Make("Ground");
@@ -119,18 +107,15 @@ protected:
         level = Make("Level0");
         ff::GameObject* agents = Make("Agents");
         ff::GameObject* enemies = Make("Enemies");
-        forts[0] = MakeFort("Fort0", ff::Vec3(-3, 0, 30));
-        forts[1] = MakeFort("Fort1", ff::Vec3(3, 0, 30));
-        forts[2] = MakeFort("Fort2", ff::Vec3(-3, 0, 70));
-        forts[3] = MakeFort("Fort3", ff::Vec3(3, 0, 70));
+        forts[0] = build.Fort("Fort0", ff::Vec3(-3, 0, 30), &level->transform());
+        forts[1] = build.Fort("Fort1", ff::Vec3(3, 0, 30), &level->transform());
+        forts[2] = build.Fort("Fort2", ff::Vec3(-3, 0, 70), &level->transform());
+        forts[3] = build.Fort("Fort3", ff::Vec3(3, 0, 70), &level->transform());
         ff::GameObject* next = Make("CannonPos1", &level->transform());
         next->transform().SetPosition(ff::Vec3(0, 0, 45));
         obstacles = Make("Obstacles0", &level->transform());
 
-        stages = managers->AddComponent<StageManager>();
-        stages->agents = &agents->transform();
-        stages->enemyAgents = &enemies->transform();
-        stages->allLevels.emplace_back(level);
+        stages = build.Stages(*managers, *level, *agents, *enemies);
         LevelInfo li;
         for (int s = 0; s < 2; ++s) {
             StageInfo st;
@@ -145,71 +130,34 @@ protected:
         }
         stages->levelInfo.push_back(std::move(li));
 
-        // The cannon model with its spawn point and a wide defence line.
-        ff::GameObject* cannon = Make("Cannon");
-        cannon->SetActive(false);
-        cannonScript = cannon->AddComponent<CannonScript>();
-        ff::GameObject* spawn = Make("SpawnPoint", &cannon->transform());
-        spawn->transform().SetLocalPosition(ff::Vec3(0, 0, 1));
-        cannonScript->spawnPoint = &spawn->transform();
-        ff::GameObject* line = Make("Line", &cannon->transform());
-        line->SetTag("Cannon");
-        line->SetLayer(CannonLayer);
-        auto* lineBox = line->AddComponent<ff::BoxCollider>();
-        lineBox->size = ff::Vec3(20, 2, 1);
-        lineBox->isTrigger = true;
-        ff::GameObject* prompt = Make("ReleasePrompt", &cannon->transform());
-        prompt->SetActive(false);
-        cannonScript->releasePrompt = prompt;
-        fireParticles = Make("Muzzle", &cannon->transform());
-        fireParticles->SetActive(false);
-        cannonScript->fireParticles = fireParticles;
+        // The cannon model with a wide defence line behind its spawn point.
+        cannonScript = build.CannonModel([&](ff::GameObject& cannon) {
+            ff::GameObject* line = Make("Line", &cannon.transform());
+            line->SetTag("Cannon");
+            line->SetLayer(CannonLayer);
+            auto* lineBox = line->AddComponent<ff::BoxCollider>();
+            lineBox->size = ff::Vec3(20, 2, 1);
+            lineBox->isTrigger = true;
+        });
+        fireParticles = cannonScript->fireParticles.Get();
 
         mobTemplate = units->mob;
         giantTemplate = units->champion;
         enemyTemplate = units->enemy;
 
-        player = managers->AddComponent<PlayerController>();
-        player->cannons.emplace_back(cannonScript);
-        player->mobs.emplace_back(mobTemplate);
-        player->champions.emplace_back(giantTemplate);
-        player->agentTemplate = mobTemplate;
+        player = build.Player(*managers, *cannonScript);
         player->orgFireDelay = 0.2f;
         player->horizontolMoveSpeed = 8.0f;
+        enemyManager = build.Spawner(*managers);
 
-        enemyManager = managers->AddComponent<EnemyManager>();
-        enemyManager->enemyTemplate = enemyTemplate;
-
-        ui = managers->AddComponent<UiManager>();
-        ff::GameObject* pivot = Make("Pivot");
-        ui->coinPivot = pivot;
-        ui->diamondPivot = pivot;
-        ui->winPanel = Make("WinPanel");
-        ui->winPanel->SetActive(false);
-        ui->failPanel = Make("FailPanel");
-        ui->failPanel->SetActive(false);
+        ui = build.Screens(*managers);
         for (int i = 0; i < 4; ++i) {
             ui->countdowns.emplace_back(Make("Countdown"));
             ui->countdowns.back()->SetActive(false);
         }
 
-        audio = managers->AddComponent<AudioManager>();
-        for (const char* n : {"Background", "CannonFire", "CannonGiantFire", "FortCapture", "CoinReward", "CoinCollectImpact",
-                              "DestroyCastle", "CastleBlast", "Countdown", "Win", "Lose", "Attack", "CoinCounter", "Warning"}) {
-            Sound s;
-            s.name = n;
-            s.clip = n;
-            s.loop = std::string_view(n) == "Background";
-            audio->sounds.push_back(s);
-        }
-        auto source = [&](const char* clip) {
-            auto* src = Make(clip, &managers->transform())->AddComponent<ff::AudioSource>();
-            src->clip = clip;
-            return ff::Ref<ff::AudioSource>(src);
-        };
-        audio->diamondClip = source("Diamond");
-        audio->burstSound = source("FightBurst");
-        audio->coinCollect = source("CoinCollect");
+        audio = build.Sounds(*managers);
+        ASSERT_NE(audio, nullptr) << units->file() << ": no sound manager on " << ShippedUnits::kManagers;
 
         particles = managers->AddComponent<ParticleManager>();
         particles->confetti = Make("Confetti");
@@ -231,10 +179,7 @@ protected:
         winCam->SetActive(false);
         cameras->winCam = winCam;
 
-        coinAnimation = managers->AddComponent<CoinAnimation>();
-        coinAnimation->coinTemplate = Template("CoinIcon");
-        coinAnimation->diamondTemplate = Template("DiamondIcon");
-        coinAnimation->parentCanvas = Make("Canvas");
+        coinAnimation = build.Flights(*managers, *Make("Canvas"));
 
         BuildCastle();
     }

@@ -1,5 +1,6 @@
 // The advert manager over the two local networks: unit choice, the priority and fall-back of
-// interstitials, rewarded payouts, banners, and the faults of the plain design that are mended.
+// interstitials, rewarded payouts, banners, and what it guards against (a reward paid twice or for an
+// advert not watched, two adverts at once, the advert on screen reloaded under the player).
 #include <gtest/gtest.h>
 
 #include <algorithm>

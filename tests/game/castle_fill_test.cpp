@@ -1,11 +1,15 @@
-// The home castle: the fill panel after a won battle, diamonds spent part by part, a castle completed and
-// the road moving on, one fill at a time, and the selection view's arrows; and, in battle, parts taken in
-// an earlier battle staying taken.
+// The home castle: the fill panel after a won battle, diamonds spent part by part (each step's spend and
+// the progress it pays for landing together), the part's look rising with its painter, a tap skipping a
+// fill, a castle completed and the road moving on, and the selection view's arrows.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,6 +17,11 @@
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Particles.h"
+#include "engine/services/HapticsGlobal.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/castles/CastleProgress.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/ui/Text.h"
 #include "game/castles/CastleScript.h"
@@ -22,23 +31,51 @@
 namespace fortfall {
 namespace {
 
-// A store that also keeps the order of its writes.
+// A store that keeps the order of its writes and models the save file: a write lands in `file` at once,
+// or with the rest of its transaction at the outermost end. `onLand` sees the file after every landing,
+// each a point at which a kill could leave it.
 class OrderedStore final : public ff::PreferenceStore {
 public:
     int GetInt(std::string_view key, int d) override { return _store.GetInt(key, d); }
     void SetInt(std::string_view key, int value) override {
         writes.emplace_back(key);
         _store.SetInt(key, value);
+        Write(key, value);
     }
     float GetFloat(std::string_view key, float d) override { return _store.GetFloat(key, d); }
     void SetFloat(std::string_view key, float value) override {
         writes.emplace_back(key);
         _store.SetFloat(key, value);
+        Write(key, value);
+    }
+    void BeginTransaction() override { ++_depth; }
+    void EndTransaction() override {
+        if (_depth > 0 && --_depth == 0) Land();
+    }
+    double File(const std::string& key, double missing = 0.0) const {
+        auto it = file.find(key);
+        return it == file.end() ? missing : it->second;
     }
     std::vector<std::string> writes;
+    std::map<std::string, double> file;
+    std::function<void()> onLand;
+    int landings = 0;
 
 private:
+    void Write(std::string_view key, double value) {
+        _pending.emplace_back(std::string(key), value);
+        if (_depth == 0) Land();
+    }
+    void Land() {
+        if (_pending.empty()) return;
+        for (auto& [key, value] : _pending) file[key] = value;
+        _pending.clear();
+        ++landings;
+        if (onLand) onLand();
+    }
     ff::MemoryPreferenceStore _store;
+    std::vector<std::pair<std::string, double>> _pending;
+    int _depth = 0;
 };
 
 class CastleFillTest : public ::testing::Test {
@@ -66,6 +103,7 @@ protected:
             std::string name = "Keep" + std::to_string(b) + "Part" + std::to_string(k);
             ff::GameObject* part = Make(name, &root->transform());
             ff::GameObject* painter = Make(name + "Painter", &part->transform());
+            painter->AddComponent<ff::MeshRenderer>()->material = "Painter";
             ff::GameObject* overlay = Make(name + "Overlay", &part->transform());
             overlay->AddComponent<ff::MeshRenderer>()->material = "Dark";
             Make(name + "OverlayTop", &overlay->transform())->AddComponent<ff::MeshRenderer>()->material = "Dark";
@@ -76,6 +114,9 @@ protected:
             shake->duration = 0.5f;
             shake->loops = -1;
             shake->autoPlay = false;
+            ff::GameObject* burst = Make(name + "Built", &part->transform());
+            burst->AddComponent<ff::ParticleBurst>()->playOnEnable = false;
+            castle->builtBursts.emplace_back(burst);
             castle->allParts.emplace_back(part);
             castle->painter.emplace_back(painter);
             castle->blackTextures.emplace_back(overlay);
@@ -107,7 +148,14 @@ protected:
         ui->moveValue = 22.0f;
         ui->fillBase = Make("FillPanel");
         ui->fillBase->SetActive(false);
-        ui->diamondsForFill = Make("FillCount")->AddComponent<ff::Text>();
+        ui->diamondsForFill = Make("FillCount", &ui->fillBase->transform())->AddComponent<ff::Text>();
+        ui->fillPartText = Make("FillPart", &ui->fillBase->transform())->AddComponent<ff::Text>();
+        ui->fillNeedText = Make("FillNeed", &ui->fillBase->transform())->AddComponent<ff::Text>();
+        ui->fillProgressBar = Make("FillBar", &ui->fillBase->transform())->AddComponent<ff::Image>();
+        ff::GameObject* build = Make("BuildButton", &ui->fillBase->transform());
+        build->AddComponent<ff::Image>()->color = ff::Color{1.0f, 0.7f, 0.1f, 1.0f};
+        ui->buildButton = build->AddComponent<ff::Button>();
+        ui->buildLabel = Make("Label", &build->transform())->AddComponent<ff::Text>();
         ff::GameObject* zoom = Make("CastleView");
         for (const char* id : {"ZoomIn", "ZoomOut"}) {
             auto* t = zoom->AddComponent<ff::TweenComponent>();
@@ -129,6 +177,26 @@ protected:
         ff::Engine::Get().Tick(1.0 / 60.0);
         ff::GlobalInput().BeginFrame();
     }
+    // A finger down and up again, as a tap on the screen.
+    void Tap() {
+        ff::GlobalInput().PointerPressed(270.0f, 900.0f);
+        Frame();
+        ff::GlobalInput().PointerReleased(270.0f, 900.0f);
+        Frame();
+    }
+    // Diamonds a castle of the fixture holds in its parts by the file: every built part's price and what
+    // the current part's painter rests on (parents at height 0, unscaled: the stored height is local).
+    int Invested(int b) const {
+        const std::string name = "Keep" + std::to_string(b);
+        int built = static_cast<int>(store->File(name));
+        int cost = CastleProgress::Cost(0.0f, fillHeight);
+        int spent = cost * std::min(built, 5);
+        if (built < 5) {
+            double rest = store->File("MoveValue" + name + "Part" + std::to_string(built) + "Painter");
+            spent += CastleProgress::Paid(0.0f, fillHeight, static_cast<float>(rest));
+        }
+        return spent;
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
@@ -142,21 +210,53 @@ protected:
     CastleManager* carousel = nullptr;
 };
 
-TEST_F(CastleFillTest, ThePanelOpensOnceAfterAWin) {
-    prefs().SetInt("FillBase", 1);
-    prefs().SetInt("TotalDiamond", 42);
-    BuildHome();
-    Frame();
-    EXPECT_TRUE(ui->fillBase->activeSelf());
-    EXPECT_EQ(ui->diamondsForFill->text, "42");
-    EXPECT_EQ(prefs().GetInt("FillBase", -1), 0);
-    EXPECT_TRUE(ui->castleTweens->gameObject().GetComponent<ff::TweenComponent>()->isPlaying());
-    TearDown();
-    SetUp();
-    prefs().SetInt("FillBase", 0);
-    BuildHome();
-    Frame();
-    EXPECT_FALSE(ui->fillBase->activeSelf());
+TEST(CastleProgressTest, DiamondsPaidAndThePaintersHeightAreOneThing) {
+    struct Case {
+        float start, fill, rest;
+        int cost, paid, percent;
+    };
+    // A climb of 60 units is 300 diamonds (a scene's millimetres do not add one); a rest between two
+    // diamonds' heights counts the nearer one; outside the climb (or not a number) it is held to it.
+    for (const Case& c : {Case{0, 60, 0, 300, 0, 0}, Case{0, 60, 24, 300, 120, 40}, Case{135.532f, 265.532f, 265.53f, 650, 650, 100},
+                          Case{10, 11, 10.39f, 5, 2, 40}, Case{0, 60, 59.9f, 300, 300, 100}, Case{0, 60, 59.7f, 300, 299, 99},
+                          Case{0, 60, -3, 300, 0, 0}, Case{0, 60, 1e9f, 300, 300, 100}, Case{0, 60, NAN, 300, 0, 0},
+                          Case{5, 5, 5, 0, 0, 100}, Case{5, 2, 5, 0, 0, 100}}) {
+        int cost = CastleProgress::Cost(c.start, c.fill);
+        int paid = CastleProgress::Paid(c.start, c.fill, c.rest);
+        EXPECT_EQ(cost, c.cost) << c.start << " " << c.fill;
+        EXPECT_EQ(paid, c.paid) << c.rest;
+        EXPECT_EQ(CastleProgress::Percent(paid, cost), c.percent) << c.rest;
+        // The height a payment rests at reads back as the same payment.
+        EXPECT_EQ(CastleProgress::Paid(c.start, c.fill, CastleProgress::RestHeight(c.start, c.fill, paid)), paid);
+    }
+}
+
+TEST_F(CastleFillTest, ThePanelStaysDueUntilTheFillEndsOrThePlayerLeavesIt) {
+    // After a win the panel opens at every home start until a fill has ended, LATER was pressed, or PLAY
+    // was pressed with no fill running; a fill cut short by leaving the scene keeps it due.
+    enum class Leave { Later, Play, FillEnds, SceneChangeMidFill };
+    for (Leave leave : {Leave::Later, Leave::Play, Leave::FillEnds, Leave::SceneChangeMidFill}) {
+        SetUp();
+        prefs().SetInt("FillBase", 1);
+        prefs().SetInt("TotalDiamond", leave == Leave::FillEnds ? 4 : 600);
+        BuildHome();
+        Frame();
+        ASSERT_TRUE(ui->fillBase->activeSelf());
+        EXPECT_EQ(ui->diamondsForFill->text, leave == Leave::FillEnds ? "4" : "600");
+        EXPECT_TRUE(ui->castleTweens->gameObject().GetComponent<ff::TweenComponent>()->isPlaying());
+        EXPECT_EQ(prefs().GetInt("FillBase", -1), 1);
+        switch (leave) {
+            case Leave::Later: ui->CloseFillPanel(); break;
+            case Leave::Play: ui->PlayGame(); break;
+            case Leave::FillEnds: ui->FillCastle(); Frames(80); break;
+            case Leave::SceneChangeMidFill: ui->FillCastle(); Frames(5); break;
+        }
+        EXPECT_EQ(prefs().GetInt("FillBase", -1), leave == Leave::SceneChangeMidFill ? 1 : 0) << static_cast<int>(leave);
+        if (leave == Leave::Later || leave == Leave::FillEnds) {
+            EXPECT_FALSE(ui->fillBase->activeSelf());
+        }
+        TearDown();
+    }
 }
 
 TEST_F(CastleFillTest, TheLastStepSpendsOnlyWhatIsLeftAndThePanelClosesAfterIt) {
@@ -167,6 +267,7 @@ TEST_F(CastleFillTest, TheLastStepSpendsOnlyWhatIsLeftAndThePanelClosesAfterIt) 
     ui->FillCastle();
     EXPECT_EQ(prefs().GetInt("TotalDiamond", -1), 1);
     EXPECT_EQ(ui->diamondsForFill->text, "1");
+    EXPECT_EQ(ui->buildLabel->text, "SKIP");
     Frame();
     EXPECT_EQ(prefs().GetInt("TotalDiamond", -1), 0);
     EXPECT_EQ(ui->diamondsForFill->text, "0");
@@ -176,40 +277,146 @@ TEST_F(CastleFillTest, TheLastStepSpendsOnlyWhatIsLeftAndThePanelClosesAfterIt) 
     Frames(2);
     EXPECT_FALSE(ui->fillBase->activeSelf());
     EXPECT_FALSE(ui->filling());
-    // Two raises of 0.6 were started: that is where the painter comes to rest and what is stored.
-    EXPECT_FLOAT_EQ(prefs().GetFloat("MoveValueKeep0Part0Painter", -1), 1.2f);
-    Frames(120);
-    EXPECT_NEAR(Painter(0, 0)->transform().position().y, 1.2f, 1e-4f);
+    // Four diamonds' worth of climb: that is where the painter comes to rest and what is stored.
+    EXPECT_FLOAT_EQ(prefs().GetFloat("MoveValueKeep0Part0Painter", -1), 4 * CastleProgress::HeightPerDiamond);
+    Frames(60);
+    EXPECT_NEAR(Painter(0, 0)->transform().position().y, 0.8f, 1e-3f);
+    // Nothing left to spend: BUILD is greyed and takes no tap.
+    EXPECT_EQ(ui->buildLabel->text, "BUILD");
+    EXPECT_FALSE(ui->buildButton->interactable);
+    EXPECT_EQ(ui->buildButton->gameObject().GetComponent<ff::Image>()->color, ui->buildOffColor);
 }
 
-TEST_F(CastleFillTest, APartIsFinishedAtTheStepItsPainterReachesTheFillHeightAndADoubleTapFillsOnce) {
-    fillHeight = 1.0f;
+TEST_F(CastleFillTest, APartCostsExactlyItsPriceThenCelebratesAndThePanelShowsWhatIsLeft) {
+    fillHeight = 1.0f;  // five diamonds a part
     prefs().SetInt("TotalDiamond", 1000);
     BuildHome();
     Frame();
+    EXPECT_EQ(ui->fillPartText->text, "PART 1 / 5 - 0 %");
+    EXPECT_EQ(ui->fillNeedText->text, "5 MORE TO FINISH IT");
+    EXPECT_TRUE(ui->buildButton->interactable);
+    int played = ff::HapticsRecord() ? ff::HapticsRecord()->Count(ff::HapticPattern::Success) : 0;
     ui->FillCastle();
-    ui->FillCastle();  // a second tap while the fill runs
-    int steps = 1;
-    while (prefs().GetInt("Keep0", 0) == 0 && steps < 300) {
-        // The step reads the painter's height as the last frame left it.
-        float seen = Painter(0, 0)->transform().localPosition().y;
-        Frame();
-        ++steps;
-        ASSERT_EQ(prefs().GetInt("Keep0", 0) == 1, seen >= 1.0f) << steps;
-    }
-    ASSERT_EQ(prefs().GetInt("Keep0", 0), 1);
-    // One fill: three diamonds a step, never six.
-    EXPECT_EQ(prefs().GetInt("TotalDiamond", -1), 1000 - 3 * steps);
+    EXPECT_EQ(ui->fillPartText->text, "PART 1 / 5 - 60 %");
+    EXPECT_EQ(ui->fillNeedText->text, "2 MORE TO FINISH IT");
+    EXPECT_FLOAT_EQ(ui->fillProgressBar->fillAmount, 0.6f);
+    EXPECT_EQ(prefs().GetInt("Keep0", 0), 0);
+    Frame();
+    // The second step spends the two the part still needs, not three.
+    EXPECT_EQ(prefs().GetInt("Keep0", 0), 1);
+    EXPECT_EQ(prefs().GetInt("TotalDiamond", -1), 995);
     ff::GameObject* overlay = ui->castles[0]->blackTextures[0].Get();
     EXPECT_EQ(overlay->GetComponent<ff::MeshRenderer>()->material, "Built0");
     EXPECT_EQ(prefs().GetInt("Keep0Part0Overlay", 0), 1);
     EXPECT_EQ(prefs().GetInt("Keep0Part0OverlayTop", 0), 1);
     EXPECT_EQ(ui->castles[0]->currentPart, 1);
+    EXPECT_EQ(ui->fillPartText->text, "PART 1 BUILT!");
+    if (ff::HapticsRecord()) {
+        EXPECT_EQ(ff::HapticsRecord()->Count(ff::HapticPattern::Success), played + 1);
+    }
+    Frame();
+    EXPECT_FALSE(ui->castles[0]->builtBursts[0]->GetComponent<ff::ParticleBurst>()->pieces().empty());
     // The next part waits a second, then fills.
-    Frames(59);
-    EXPECT_FLOAT_EQ(Painter(0, 1)->transform().localPosition().y, 0.0f);
+    Frames(58);
+    EXPECT_EQ(prefs().GetInt("TotalDiamond", -1), 995);
     Frames(3);
+    EXPECT_LT(prefs().GetInt("TotalDiamond", -1), 995);
     EXPECT_GT(Painter(0, 1)->transform().localPosition().y, 0.0f);
+}
+
+TEST_F(CastleFillTest, ThePartsLookRisesWithItsPainterAndOnlyThePartBeingBuiltShowsAPainter) {
+    fillHeight = 10.0f;
+    prefs().SetInt("TotalDiamond", 30);
+    BuildHome();
+    Frame();
+    auto cut = [&](int k) { return ui->castles[0]->blackTextures[static_cast<size_t>(k)]->GetComponent<ff::MeshRenderer>()->clipBelow; };
+    EXPECT_EQ(cut(0), std::numeric_limits<float>::lowest());  // nothing paid: dark all over
+    ui->FillCastle();
+    Frames(60);
+    EXPECT_NEAR(Painter(0, 0)->transform().localPosition().y, 30 * CastleProgress::HeightPerDiamond, 1e-3f);
+    Frame();
+    EXPECT_FLOAT_EQ(cut(0), Painter(0, 0)->transform().position().y);
+    EXPECT_FLOAT_EQ(ui->castles[0]->blackTextures[0]->transform().children().front()->gameObject().GetComponent<ff::MeshRenderer>()->clipBelow, cut(0));
+    EXPECT_EQ(cut(1), std::numeric_limits<float>::lowest());
+    EXPECT_TRUE(Painter(0, 0)->GetComponent<ff::MeshRenderer>()->enabled());
+    EXPECT_FALSE(Painter(0, 1)->GetComponent<ff::MeshRenderer>()->enabled());
+}
+
+TEST_F(CastleFillTest, EveryLandingOfTheSaveHoldsTheDiamondsAndTheProgressTheyPaidFor) {
+    // A kill can leave the file as any landing left it: at each one, the diamonds held plus those built
+    // into the castle are what the fill started with. A tap skips the rest of the fill in one landing.
+    fillHeight = 2.0f;  // ten diamonds a part
+    prefs().SetInt("TotalDiamond", 47);
+    prefs().SetInt("FillBase", 1);
+    BuildHome();
+    Frame();
+    int broken = 0;
+    store->onLand = [&] {
+        if (store->file.count("TotalDiamond") && store->File("TotalDiamond") + Invested(0) != 47) ++broken;
+    };
+    int before = store->landings;
+    ui->FillCastle();
+    Frames(4);
+    // One landing a step; the fourth finished part 0, and its overlays and count landed with it.
+    EXPECT_EQ(store->landings - before, 4);
+    EXPECT_EQ(store->File("Keep0"), 1);
+    EXPECT_EQ(store->File("Keep0Part0Overlay"), 1);
+    Tap();  // during the pause after a built part
+    EXPECT_EQ(store->landings - before, 5);
+    EXPECT_EQ(store->File("TotalDiamond", -1), 0);
+    EXPECT_EQ(Invested(0), 47);
+    EXPECT_EQ(store->File("Keep0"), 4);
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(store->File("FillBase", -1), 0);  // the fill's end landed with its last step
+}
+
+TEST_F(CastleFillTest, ATapSkipsTheFillToTheEndItWouldHaveReached) {
+    // The same fill played out and skipped after a few steps: the same diamonds spent, parts built,
+    // overlays painted and painter heights stored; the skipped one is over at once.
+    std::map<std::string, double> played;
+    for (bool skip : {false, true}) {
+        SetUp();
+        fillHeight = 3.0f;  // fifteen a part
+        prefs().SetInt("TotalDiamond", 52);
+        prefs().SetInt("FillBase", 1);
+        BuildHome();
+        Frame();
+        ui->FillCastle();
+        int frames = 0;
+        if (skip) {
+            Frames(3);
+            ui->FillCastle();  // the BUILD button, SKIP by now, is a tap as well
+            Frame();
+            EXPECT_EQ(prefs().GetInt("TotalDiamond", -1), 0);
+        }
+        while (ui->filling() && frames < 2000) {
+            Frame();
+            ++frames;
+        }
+        if (skip) {
+            EXPECT_LT(frames, 70);
+            EXPECT_EQ(store->file, played);
+        } else {
+            played = store->file;
+            EXPECT_EQ(played["Keep0"], 3);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(CastleFillTest, AReloadReadsThePartsProgressFromTheStore) {
+    fillHeight = 1.0f;
+    prefs().SetInt("Keep0", 1);
+    prefs().SetFloat("MoveValueKeep0Part1Painter", 0.4f);
+    BuildHome();
+    Frame();
+    EXPECT_EQ(ui->fillPartText->text, "PART 2 / 5 - 40 %");
+    EXPECT_EQ(ui->fillNeedText->text, "3 MORE TO FINISH IT");
+    EXPECT_FALSE(ui->buildButton->interactable);  // no diamonds
+    prefs().SetInt("TotalDiamond", 3);
+    ui->totalDiamonds = 3;
+    ui->FillCastle();
+    EXPECT_EQ(prefs().GetInt("Keep0", 0), 2);  // the three it still needed
 }
 
 TEST_F(CastleFillTest, TheFifthPartCompletesTheCastleAndTheRoadMovesOn) {
@@ -253,8 +460,9 @@ TEST_F(CastleFillTest, TheFifthPartCompletesTheCastleAndTheRoadMovesOn) {
     int before = prefs().GetInt("TotalDiamond", 0);
     ui->FillCastle();
     EXPECT_EQ(prefs().GetInt("TotalDiamond", 0), before - 3);
-    EXPECT_GT(Painter(1, 0)->transform().localPosition().y + 1.0f, 0.0f);
     EXPECT_EQ(ui->castles[1]->currentPart, 0);
+    Frames(3);
+    EXPECT_GT(Painter(1, 0)->transform().localPosition().y, 0.0f);
 }
 
 TEST_F(CastleFillTest, TheLastCastleEndsTheRoadOnTheLastBiome) {

@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenComponent.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/ShopItemScript.h"
 #include "game/economy/ShopManager.h"
@@ -99,6 +100,11 @@ protected:
         item->priceText = child("Price", true)->AddComponent<ff::Text>();
         item->levelText = child("Level", true)->AddComponent<ff::Text>();
         item->upgradePriceText = child("UpgradePrice", true)->AddComponent<ff::Text>();
+        item->descriptionText = child("Info", true)->AddComponent<ff::Text>();
+        item->nextText = child("Next", true)->AddComponent<ff::Text>();
+        item->forSale->AddComponent<ff::Image>()->color = kTag;
+        item->upgradeButton->AddComponent<ff::Image>()->color = kTag;
+        item->description = std::string(name) + " does this";
         std::vector<ff::Ref<ShopItemScript>>& list =
             type == ITEM_TYPE::CANNON ? shop->cannonButtons : type == ITEM_TYPE::CHAMPION ? shop->championButtons : shop->mobButtons;
         list.emplace_back(item);
@@ -127,6 +133,7 @@ protected:
     }
     float StoredCoins() { return prefs().GetFloat("TotalCoin", -1.0f); }
 
+    static constexpr ff::Color kTag{0.2f, 0.7f, 0.35f, 1.0f};
     std::unique_ptr<ff::MemoryPreferenceStore> store;
     ff::PreferenceStore& prefs() { return *store; }
     std::unique_ptr<ff::Scene> owned;
@@ -251,6 +258,72 @@ TEST_F(ShopTest, ABoughtItemIsSelectedWithoutPayingAgainAndUpgradedOnlyOnPurpose
     EXPECT_EQ(prefs().GetInt("ShopCannonRapidMyLevel", -1), 3);
 }
 
+TEST_F(ShopTest, ACardSaysWhatTheItemAndItsNextLevelDoAndShowsAPriceTheCoinsMissInRed) {
+    prefs().SetFloat("TotalCoin", 1400);
+    HomeShop();
+    ShopItemScript* mob2 = Item("ShopMobTeal", ITEM_TYPE::MOB, 1, {700, 600, 1000});
+    ShopItemScript* champion = Item("ShopChampionBlue", ITEM_TYPE::CHAMPION, 0, {0, 900, 1800}, 3, true);
+    prefs().SetInt("ShopMobTealMyLevel", 3);
+    prefs().SetInt("ShopChampionBlueMyLevel", 2);
+    // A shot is the fire animation's 0.3 s and the cannon's delay: a level divides the delay by 1.5 more.
+    starter->shotDelay = rapid->shotDelay = 0.2f;
+    Wake();
+    Frame();
+    EXPECT_EQ(rapid->descriptionText->text, "ShopCannonRapid does this");
+    EXPECT_EQ(rapid->nextText->text, "LEVELS: +15 % FIRE RATE");  // 0.5 s a shot, then 0.433 s
+    EXPECT_EQ(starter->nextText->text, "NEXT: +15 % FIRE RATE");
+    EXPECT_EQ(starter->LevelStep(2), "+8 % FIRE RATE");  // then 0.4 s
+    EXPECT_EQ(mob->nextText->text, "NEXT: +10 % SPEED");
+    EXPECT_EQ(champion->nextText->text, "NEXT: +20 % CHARGE");  // 1.5 times the first level's, of 1.25
+    EXPECT_EQ(mob2->nextText->text, "MAX LEVEL");
+    // 1,400 coins miss the rapid cannon's 1,500 and cover the starter's 1,000 upgrade.
+    auto red = [](ShopItemScript* item, ff::Text* price, ff::GameObject* tag) {
+        return price->color == item->poorColor && tag->GetComponent<ff::Image>()->color == item->poorTagColor;
+    };
+    EXPECT_TRUE(red(rapid, rapid->priceText.Get(), rapid->forSale.Get()));
+    EXPECT_FALSE(red(starter, starter->upgradePriceText.Get(), starter->upgradeButton.Get()));
+    // The colour follows the total as it changes, whatever changes it.
+    ui->totalCoins = 1500;
+    Frame();
+    EXPECT_FALSE(red(rapid, rapid->priceText.Get(), rapid->forSale.Get()));
+    EXPECT_EQ(rapid->forSale->GetComponent<ff::Image>()->color, kTag);
+    ui->totalCoins = 10;
+    Frame();
+    EXPECT_TRUE(red(starter, starter->upgradePriceText.Get(), starter->upgradeButton.Get()));
+}
+
+TEST_F(ShopTest, ATabCarriesABadgeWhileTheCoinsBuySomethingInIt) {
+    prefs().SetFloat("TotalCoin", 1100);
+    HomeShop();
+    Item("ShopChampionBlue", ITEM_TYPE::CHAMPION, 0, {0, 1200, 2500}, 3, true);
+    for (int i = 0; i < 4; ++i) {
+        ff::GameObject* badge = Make(("Badge" + std::to_string(i)).c_str());
+        badge->SetActive(false);
+        shop->tabBadges.emplace_back(badge);
+    }
+    // The cards of the cannon tab are in a panel not opened yet: they have not read their levels.
+    ff::GameObject* hidden = Make("CannonsPanel");
+    starter->transform().SetParent(&hidden->transform(), false);
+    rapid->transform().SetParent(&hidden->transform(), false);
+    hidden->SetActive(false);
+    Wake();
+    Frame();
+    auto shown = [&] {
+        std::vector<bool> on;
+        for (auto& b : shop->tabBadges) on.push_back(b->activeSelf());
+        return on;
+    };
+    // 1,100 coins: the starter cannon's and the starter mob's 1,000 upgrades, not the 1,200 champion one.
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false, true}));
+    mob->UpgradeItem();
+    Frame();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+    prefs().SetInt("ShopCannonRegularMyLevel", 3);  // owned: nothing more to buy there
+    ui->totalCoins = 1600;
+    Frame();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, false}));  // the rapid cannon's 1,500
+}
+
 TEST_F(ShopTest, StoredValuesOutOfRangeGetOneLineAndASafeValue) {
     prefs().SetFloat("TotalCoin", 100000);
     prefs().SetInt("ShopCannonRapidMyLevel", 99);
@@ -310,7 +383,7 @@ TEST_F(ShopTest, TheUnlockStepOpensTheNextItemOfEachListAndTestModeLocksTheRest)
     (void)cannon2;
 }
 
-// The win panel's bar: four blocks, each lit for 0.3 s, back and forth; each end block twice in a row.
+// The win panel's bar: four blocks, each lit for 0.5 s, back and forth; each end block twice in a row.
 class MultiplierTest : public ShopTest {
 protected:
     void BuildBar(int coins, std::vector<int> factors) {
@@ -338,21 +411,29 @@ protected:
     }
 };
 
-TEST_F(MultiplierTest, BlocksLightBackAndForthForAFixedTimeEach) {
+TEST_F(MultiplierTest, BlocksLightBackAndForthLongEnoughToAimAndTheClaimSaysWhatItPays) {
     BuildBar(100, {2, 3, 5, 3});
+    shop->claimLabel = Make("ClaimLabel")->AddComponent<ff::Text>();
+    for (auto& block : shop->multiplyBlocks) block->AddComponent<ff::Image>();
     shop->StartMultiplierBar();
     std::vector<int> lit{shop->currentMultiplier};
     std::vector<int> changedAt;
-    for (int f = 1; f <= 170; ++f) {
+    for (int f = 1; f <= 280; ++f) {
         int before = shop->currentMultiplier;
         Frame();
         if (shop->currentMultiplier != before) changedAt.push_back(f);
-        if (f % 18 == 0 || f == 162 + 1) lit.push_back(shop->currentMultiplier);
+        if (f % 30 == 0 || f == 270 + 1) lit.push_back(shop->currentMultiplier);
+        // What the claim pays and what stands out are the lit block.
+        ASSERT_EQ(shop->claimLabel->text, "CLAIM x" + std::to_string(shop->multiplierFactors[static_cast<size_t>(shop->currentMultiplier)]));
+        for (size_t i = 0; i < 4; ++i) {
+            ASSERT_FLOAT_EQ(shop->multiplyBlocks[i]->GetComponent<ff::Image>()->alpha(),
+                            static_cast<int>(i) == shop->currentMultiplier ? 1.0f : 0.45f);
+        }
     }
-    // One entry every 18 frames (0.3 s); a wait of one frame closes each round trip.
+    // One entry every 30 frames (0.5 s); a wait of one frame closes each round trip.
     std::vector<int> want{0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 1};
     EXPECT_EQ(lit, want);
-    EXPECT_EQ(changedAt, (std::vector<int>{18, 36, 54, 90, 108, 126, 163}));
+    EXPECT_EQ(changedAt, (std::vector<int>{30, 60, 90, 150, 180, 210, 271}));
     // The pointer stands over the lit block.
     EXPECT_FLOAT_EQ(shop->arrow->transform().position().x, 100.0f * static_cast<float>(shop->currentMultiplier));
 }
@@ -360,7 +441,7 @@ TEST_F(MultiplierTest, BlocksLightBackAndForthForAFixedTimeEach) {
 TEST_F(MultiplierTest, StoppingOnABlockPaysItsFactorOnceAndGoesHome) {
     BuildBar(120, {2, 3, 5, 3, 2});
     shop->StartMultiplierBar();
-    Frames(40);  // block 2 is lit from frame 36 to 53
+    Frames(70);  // block 2 is lit from frame 60 to 89
     ASSERT_EQ(shop->currentMultiplier, 2);
     ff::LogCapture log;
     shop->SelectMultiplier();
@@ -389,7 +470,7 @@ TEST_F(MultiplierTest, StoppingOnABlockPaysItsFactorOnceAndGoesHome) {
 TEST_F(MultiplierTest, AClaimWithoutAStopTakesTheLitBlockAndABlockWithoutFactorPaysOne) {
     BuildBar(50, {2, 3});
     shop->StartMultiplierBar();
-    Frames(20);
+    Frames(35);
     ASSERT_EQ(shop->currentMultiplier, 1);
     ui->GiveMultiplier();
     EXPECT_TRUE(shop->barStopped());

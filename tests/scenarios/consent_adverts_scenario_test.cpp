@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "AppRun.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
 using fortfall::test::GameRun;
 
 // An environment variable for the child processes of one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) { ::setenv(name, value, 1); }
-    ~ScopedEnv() { ::unsetenv(_name); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* _name;
-};
+using fortfall::test::ScopedEnv;
 
 class ConsentAdvertsScenarioTest : public fortfall::test::AppRun {
 protected:

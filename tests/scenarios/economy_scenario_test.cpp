@@ -31,8 +31,8 @@ TEST_F(EconomyScenarioTest, BotChoicesNeedTheBotAndStopConditionsAreNamed) {
     }
 }
 
-// Wins pay about 100, 250 and 250 coins, times 2 to 5 with the bar: the 1200-coin cannon is within reach by
-// the third visit home at the latest, and a fourth level is fought after it.
+// Wins pay about 100, 250 and 250 coins, times 2 to 5 with the bar: the 300-coin cannon, the cheapest item,
+// is within reach by the second visit home at the latest, and later levels are fought with it.
 TEST_F(EconomyScenarioTest, MultipliedWinsBuyTheRapidCannonAndTheNextBattleFiresIt) {
     GameRun r = Game("--headless --scene 1 --autoplay --autoplay-multiplier --autoplay-shop --levels 4 --seconds 900 --seed 1 --prefs " +
                      Prefs() + " --stats " + Stats() + " --report " + Report());
@@ -71,16 +71,42 @@ TEST_F(EconomyScenarioTest, MultipliedWinsBuyTheRapidCannonAndTheNextBattleFires
     ASSERT_GE(shop.size(), 1u) << "no purchase; coins at exit " << rep["prefs"].value("TotalCoin", -1.0) << ", claims " << claims.dump();
     EXPECT_EQ(shop[0]["item"], "ShopCannonRapid");
     EXPECT_EQ(shop[0]["level"], 1);
-    EXPECT_EQ(shop[0]["price"].get<double>(), 1200.0);
+    EXPECT_EQ(shop[0]["price"].get<double>(), 300.0);
     double spent = 0.0;
     for (const auto& p : shop) spent += p["price"].get<double>();
 
     // The store at exit: what was won, multiplied and spent, to the coin; the cannon bought and selected.
     const auto& prefs = rep["prefs"];
     EXPECT_EQ(prefs["TotalCoin"].get<double>(), levelCoins + added - spent) << claims.dump() << shop.dump();
-    EXPECT_EQ(prefs["Cannon"], 1);
+    // The cannon in use is the last one bought (the bot buys the cheapest new item at each visit).
+    const std::vector<std::string> cannons = {"ShopCannonRegular", "ShopCannonRapid", "ShopCannonShotgun", "ShopCannonLucky",
+                                              "ShopCannonBigBertha", "ShopCannonTriple"};
+    int lastCannon = 0;
+    for (const auto& p : shop) {
+        auto it = std::find(cannons.begin(), cannons.end(), p["item"].get<std::string>());
+        if (it != cannons.end()) lastCannon = static_cast<int>(it - cannons.begin());
+    }
+    EXPECT_EQ(prefs["Cannon"], lastCannon);
     EXPECT_EQ(prefs["ShopCannonRapidMyLevel"], 1);
     EXPECT_GT(rep["cannonShots"].value("CannonRapid", 0), 0) << rep["cannonShots"].dump();
+}
+
+// The goal of a new player's first two wins, without the multiplier: the first castle part is built and
+// the shop has something the coins buy.
+TEST_F(EconomyScenarioTest, TwoWonLevelsFromAFreshSaveBuildTheFirstCastlePartAndBuyAnItem) {
+    GameRun two = Game("--headless --scene 0 --autoplay --autoplay-fill --levels 2 --seconds 900 --seed 1 --prefs " + Prefs() +
+                       " --stats " + Stats() + " --report " + Report());
+    ASSERT_EQ(two.status, 0) << two.err;
+    std::string stats = Read(Stats());
+    ASSERT_EQ(Lines(stats), 2) << stats;
+    ASSERT_EQ(stats.find(" fail "), std::string::npos) << stats;
+    EXPECT_TRUE(two.report["multiplier"].empty());
+    // Home after the second win: the fill spends its diamonds, then the bot shops.
+    GameRun home = Game("--headless --scene 0 --autoplay --autoplay-fill --autoplay-shop --seconds 8 --seed 1 --prefs " + Prefs() +
+                        " --report " + Report());
+    ASSERT_EQ(home.status, 0) << home.err;
+    EXPECT_GE(home.report["prefs"].value("Castle0", 0), 1);
+    EXPECT_EQ(home.report["shop"].size(), 1u) << home.report["prefs"].dump();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Runtime.h"
 #include "game/GameComponents.h"
+#include "game/presentation/AudioManager.h"
 
 #ifndef FORTFALL_ASSET_DIR
 #define FORTFALL_ASSET_DIR "assets"
@@ -27,6 +28,7 @@ public:
     static constexpr const char* kMob = "MobBlue";
     static constexpr const char* kChampion = "ChampionBlue";
     static constexpr const char* kEnemy = "Enemy0";
+    static constexpr const char* kManagers = "BattleManagers";
 
     // Loads the file; on failure ok() is false and error() says why, in the loader's words.
     explicit ShippedUnits(const std::string& sceneFile = DefaultScene()) : _file(sceneFile) {
@@ -50,6 +52,11 @@ public:
         ff::GameObject* t = _scene ? _scene->FindTemplate(name) : nullptr;
         if (!t && _scene && _error.empty()) _error = _file + ": no template named " + std::string(name);
         return t;
+    }
+    // The sound manager of the battle's managers (its sound table and direct sources), or null.
+    AudioManager* SoundManager() const {
+        ff::GameObject* managers = _scene ? _scene->FindTemplate(kManagers) : nullptr;
+        return managers ? managers->GetComponent<AudioManager>() : nullptr;
     }
     // The settings the battle scenes play with.
     const ff::SceneSettings& settings() const { return _scene->settings; }

@@ -11,9 +11,10 @@ CLICK = call("@Managers#AudioManager", "ClickSound")
 # What the castle view hides while the selection view shows, and shows again when it closes.
 HOME_PARTS = ["@HomeUi/HomeView", "@HomeUi/PlayButton", "@HomeUi/Tabs"]
 
-# The camera moves closer while the fill panel is open.
+# While the fill panel is open the camera comes down in front of the castle, so the whole castle stands
+# above the panel and the play button.
 CAMERA_HOME = [0, 14, -25.7]
-CAMERA_ZOOMED = [0, 6.5, -24]
+CAMERA_ZOOMED = [0, 5.6, -31]
 
 
 def camera_zoom_tweens():
@@ -25,22 +26,33 @@ def camera_zoom_tweens():
     ]
 
 
+FILL_PANEL = "@HomeUi/HomeView/FillPanel"
+
+
 def fill_panel():
-    """Opens by itself at the first home start after a won battle; BUILD spends the diamonds, LATER leaves
-    them for another visit. The card covers the play button while it shows."""
-    y = 335
-    close = comp("ActiveSwitch", hide=["@HomeUi/FillPanel"])
+    """Opens by itself at the first home start after a won battle, above the play button (which stays
+    reachable): the part being built and how far, what it still needs, BUILD (greyed with nothing to spend,
+    SKIP during a fill) and LATER, which leaves the diamonds for another visit. A child of the castle tab's
+    view, so the shop's tabs and the selection view hide it with the rest of that view."""
+    y = 625
     return obj("FillPanel", active=False, comps=[
-        ui_rect(0.5, 0, 0, y, 1000, 330), ui_image("#1d2b53", "RoundedRectangle", cornerRadius=50,
-                                                  raycastTarget=True), close,
+        ui_rect(0.5, 0, 0, y, 1000, 420), ui_image("#1d2b53", "RoundedRectangle", cornerRadius=50,
+                                                  raycastTarget=True),
     ], children=[
-        obj("Title", comps=[ui_rect(0.5, 0, 0, y + 112, 900, 70), ui_text("BUILD YOUR CASTLE", 54, "#ffd23a")]),
-        obj("Icon", comps=[ui_rect(0.5, 0, -250, y + 20, 90, 90), ui_image("#5fe3ff", "Diamond")]),
-        obj("Count", comps=[ui_rect(0.5, 0, -90, y + 20, 220, 90, 0.5, 0.5), ui_text("0", 64, align="Center")]),
-        ui_button("BuildButton", "BUILD", "#ffb020", (0.5, 0), (230, y + 10), (380, 150),
+        obj("Part", comps=[ui_rect(0.5, 0, 0, y + 158, 900, 70), ui_text("PART 1 / 5 - 0 %", 54, "#ffd23a")]),
+        obj("BarBack", comps=[ui_rect(0.5, 0, 0, y + 95, 880, 40),
+                              ui_image("#0b1530", "RoundedRectangle", cornerRadius=20)], children=[
+            obj("Fill", comps=[ui_rect(0.5, 0, 0, y + 95, 868, 28),
+                               ui_image("#5fe3ff", "RoundedRectangle", cornerRadius=14, fillAmount=0,
+                                        fillMethod="Horizontal")]),
+        ]),
+        obj("Need", comps=[ui_rect(0.5, 0, 0, y + 38, 900, 50), ui_text("", 38, "#d6defa")]),
+        obj("Icon", comps=[ui_rect(0.5, 0, -400, y - 62, 80, 80), ui_image("#5fe3ff", "Diamond")]),
+        obj("Count", comps=[ui_rect(0.5, 0, -220, y - 62, 240, 80), ui_text("0", 60, align="Center")]),
+        ui_button("BuildButton", "BUILD", "#ffb020", (0.5, 0), (230, y - 95), (380, 140),
                   [CLICK, call(UI, "FillCastle")], font=72),
-        ui_button("LaterButton", "LATER", "#7b8494", (0.5, 0), (-300, y - 105), (220, 70),
-                  [CLICK, call("@HomeUi/FillPanel#ActiveSwitch", "Apply"), call(CASTLES, "ZoomOutBase")], font=34),
+        ui_button("LaterButton", "LATER", "#7b8494", (0.5, 0), (-300, y - 150), (220, 64),
+                  [CLICK, call(UI, "CloseFillPanel")], font=32),
     ])
 
 

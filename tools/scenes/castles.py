@@ -13,15 +13,20 @@ SLAB_SPACING = 1.5
 NAV_DESTINATION_Z = 8.5
 # What a built part's overlay turns into: clear, so the part's own colours show.
 BUILT_MATERIAL = "CastleBuilt"
-# How high a built part's painter stands, in metres above the part's foot.
-FILL_HEIGHTS = [4.6, 8.0, 8.0, 7.4, 14.5]
-# The fill raises a painter 0.6 local units per step (3 diamonds); these are the local heights at which each
-# part counts as built, chosen so a castle costs about 1.5 passes through its biome's five levels (a pass
-# pays about 2,250-2,500 diamonds, docs/levels.md): about 3,400 diamonds for biome 0, and 5 % more per
-# later biome. A part is squashed along y by FILL_HEIGHTS / FILL_VALUES so its painter's climb of
-# FILL_VALUES local units is FILL_HEIGHTS metres; its look and overlay are stretched back.
-FILL_VALUES = [74, 101, 101, 115, 150]
-BIOME_COST = [1.0, 1.05, 1.1]
+# Where each part's painter climbs, in metres above the castle's foot: from where the part first shows
+# above the parts built before it (the towers and the keep stand behind the gatehouse, the crown on the
+# keep) to its top, so the part's own look rises into view from the first diamond.
+FILL_RANGES = [(0.0, 5.0), (4.9, 9.6), (4.9, 9.6), (4.9, 7.6), (7.5, 15.1)]
+# What each part costs, in diamonds. The first is paid by two won levels of a new player (the weakest
+# winning model, the centre-hold finger, earns about 150 and 290 on the first two levels: docs/levels.md),
+# and the castle as a whole takes the bot about eight won levels in biome 0 and seven in biome 1 (docs/levels.md,
+# "The road"); biome 2's costs 5 % more.
+PART_DIAMONDS = [300, 750, 850, 900, 1100]
+BIOME_COST = [1.0, 1.0, 1.05]
+# The game raises a painter this many local units per diamond (CastleProgress::HeightPerDiamond); a part
+# is squashed along y so that its price in local units is its climb in metres. Its look and overlay are
+# stretched back.
+HEIGHT_PER_DIAMOND = 0.2
 
 
 def castle_name(biome):
@@ -30,8 +35,20 @@ def castle_name(biome):
     return f"Castle{biome}"
 
 
-def fill_values(biome):
-    return [round(v * BIOME_COST[biome], 1) for v in FILL_VALUES]
+def part_diamonds(biome):
+    return [int(round(d * BIOME_COST[biome] / 10.0)) * 10 for d in PART_DIAMONDS]
+
+
+def fill_layout(biome):
+    """Per part: (squash, painter start, fill value), the heights in the painter's local units."""
+    out = []
+    for (low, high), diamonds in zip(FILL_RANGES, part_diamonds(biome)):
+        climb = diamonds * HEIGHT_PER_DIAMOND
+        squash = (high - low) / climb
+        # Millimetres, as the scene files keep them, so the fill value is exactly the price above the start.
+        start = round(low / squash, 3)
+        out.append((squash, start, round(start + climb, 3)))
+    return out
 
 def _burst(name, at, colors, repeat, **extra):
     fields = dict(count=10, colors=colors, minSpeed=0.6, maxSpeed=1.8, direction=[0, 1, 0], spreadDegrees=35,
@@ -156,28 +173,38 @@ def home_castle(biome, name, path, position):
     that shows until the part is built and a "Shake" tween for the fill. The overlays are also the castle's
     ground parts: a built one takes the clear finished material, so the part's own colours show through."""
     key = f"HC{biome}"
-    fills = fill_values(biome)
+    layout = fill_layout(biome)
     parts = []
     for k, part_name in enumerate(CASTLE_PARTS):
         centre = CASTLE_PART_CENTRES[k]
-        squash = FILL_HEIGHTS[k] / fills[k]
+        squash, start, _fill = layout[k]
         stretch = [1, 1 / squash, 1]
         parts.append(obj(f"{key}{part_name}", scale=[1, squash, 1], comps=[
-            comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.12, 0.04, 0.12],
+            # Sideways only: the painter's stored height is read through the part, which must not bob.
+            comp("TweenComponent", id="Shake", tweenType="ShakePosition", endValue=[0.12, 0, 0.12],
                  duration=0.4, vibrato=12, loops=-1, autoPlay=False),
         ], children=[
-            # In front of the castle's face, so the climb shows.
-            obj(f"{key}{part_name}Painter", pos=[centre[0], 0, -2.4], comps=[
+            # In front of the castle's face, so the climb shows: the line the part's look has risen to.
+            obj(f"{key}{part_name}Painter", pos=[centre[0], start, -2.4], comps=[
                 comp("MeshRenderer", mesh="sphere", material="Painter"),
             ], scale=[0.8, 0.8 / squash, 0.8]),
             obj("Look", scale=stretch, comps=[model(f"Castle{biome}{part_name}", castShadow=True)]),
             obj(f"{key}{part_name}Overlay", scale=stretch, comps=[model(f"CastleShape{part_name}", "CastleDark")]),
+            # The celebration when the part is built.
+            obj(f"{key}{part_name}Built", pos=[centre[0], centre[1] / squash, centre[2] - 1.5], scale=stretch, comps=[
+                comp("ParticleBurst", count=90, colors=["#ffd23a", "#ffffff", "#5fe3ff", "#ff7ab8", "#2fb35a"],
+                     minSpeed=5, maxSpeed=12, direction=[0, 1, -0.5], spreadDegrees=70, gravity=8, lifetime=1.8,
+                     size=0.6, endSize=0.2, playOnEnable=False),
+            ]),
         ]))
     root = f"@{path}"
     refs = [f"{root}/{key}{p}" for p in CASTLE_PARTS]
     return obj(name, pos=position, comps=[
         comp("CastleScript", allParts=refs, damage=[PART_DAMAGE] * len(CASTLE_PARTS),
-             painter=[f"{r}/{key}{p}Painter" for r, p in zip(refs, CASTLE_PARTS)], fillValues=fills,
+             painter=[f"{r}/{key}{p}Painter" for r, p in zip(refs, CASTLE_PARTS)],
+             fillValues=[round(fill, 3) for _s, _start, fill in layout],
+             fillStarts=[round(start, 3) for _s, start, _fill in layout],
+             builtBursts=[f"{r}/{key}{p}Built" for r, p in zip(refs, CASTLE_PARTS)],
              blackTextures=[f"{r}/{key}{p}Overlay" for r, p in zip(refs, CASTLE_PARTS)],
              groundParts=[f"{r}/{key}{p}Overlay" for r, p in zip(refs, CASTLE_PARTS)], groundMat=BUILT_MATERIAL),
     ], children=parts)

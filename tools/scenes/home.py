@@ -4,7 +4,7 @@ the one under construction shows."""
 
 import math
 
-from castle_ui import camera_zoom_tweens, castle_select, castles_button, fill_panel, sun
+from castle_ui import FILL_PANEL, camera_zoom_tweens, castle_select, castles_button, fill_panel, sun
 from castles import BUILT_MATERIAL, castle_name, home_castle
 from consent import ads_manager, analytics_components
 from palette import BIOME_NAMES, SKY
@@ -14,6 +14,8 @@ from templates import LOADING_REFS, audio_manager, layout_role, ui_button, ui_co
 
 CASTLE_SPACING = 44
 TICKS = 5
+# Height of the won-level dots' row, as a share of the screen: under the biome's name.
+TICK_ROW = 0.705
 
 # The shop: tab bar along the bottom edge, the item panels in the middle of the screen. Canvas rects are
 # placed from the screen's anchors, so every card child spells out its own offset from the card's centre.
@@ -31,11 +33,13 @@ PLAIN = dict(outline="#00000000", outline_width=0)
 def _ui():
     ui = "@Managers#UiManager"
     audio = "@Managers#AudioManager"
-    ticks = []
+    # The won-level dots sit on a band of their own, so they read over the sky, the sun and a dark castle.
+    ticks = [obj("Band", comps=[ui_rect(0.5, TICK_ROW, 0, 0, TICKS * 124 + 28, 110),
+                                ui_image("#1d2b53b3", "RoundedRectangle", cornerRadius=62), layout_role("Ground")])]
     for i in range(TICKS):
         x = (i - (TICKS - 1) / 2) * 124
-        tick = obj("Tick", active=False, comps=[ui_rect(0.5, 0.71, x, 0, 80, 80), ui_image("#2fb35a", "Tick")])
-        ticks.append(obj(f"Slot{i}", comps=[ui_rect(0.5, 0.71, x, 0, 96, 96), ui_image("#00000055", "Circle")],
+        tick = obj("Tick", active=False, comps=[ui_rect(0.5, TICK_ROW, x, 0, 80, 80), ui_image("#2fb35a", "Tick")])
+        ticks.append(obj(f"Slot{i}", comps=[ui_rect(0.5, TICK_ROW, x, 0, 92, 92), ui_image("#ffffff40", "Circle")],
                          children=[tick]))
     def swap(this, other):
         # The game keeps the setting it read at the scene's start; the button swaps itself for its twin.
@@ -67,6 +71,7 @@ def _ui():
                                     ui_text(BIOME_NAMES[0], 96, "#ffffff", outline="#1d2b53", outline_width=6)]),
             obj("Ticks", children=ticks),
             castles_button(),
+            fill_panel(),
         ]),
     ] + _panels() + [
         ui_button("PlayButton", "PLAY", "#2fb35a", (0.5, 0), (0, PLAY_Y), (560, 180),
@@ -75,8 +80,6 @@ def _ui():
         # A way to the development menu (build index 4), shown only with the development aids (--dev).
         ui_button("DevButton", "DEV", "#00000066", (1, 0), (-90, PLAY_Y), (130, 70), [call(ui, "LoadLevel", 4)],
                   font=34, active=False),
-        # Over the play button while it shows.
-        fill_panel(),
         castle_select(),
     ] + settings)
 
@@ -100,6 +103,12 @@ def _tab_bar():
                                                   ui_image("#ffd23a", "RoundedRectangle", cornerRadius=5)])]),
             obj("Label", comps=[ui_rect(0.5, 0, x, TAB_BAR_HEIGHT / 2 + 4, width, 124),
                                 ui_text(label, 38, outline="#00000066")]),
+            # Shown while the coins buy something in this tab.
+            obj("Badge", active=False, comps=[ui_rect(0.5, 0, x + width / 2 - 26, TAB_BAR_HEIGHT / 2 + 44, 42, 42),
+                                              ui_image("#e8453c", "Circle")], children=[
+                obj("Mark", comps=[ui_rect(0.5, 0, x + width / 2 - 26, TAB_BAR_HEIGHT / 2 + 45, 42, 42),
+                                   ui_text("!", 32, outline="#00000000", outline_width=0)]),
+            ]),
         ]))
     return obj("Tabs", comps=[ui_rect(0.5, 0, 0, 0, 3400, TAB_BAR_HEIGHT, 0.5, 0),
                               ui_image("#1d2b53e6", raycastTarget=True)], children=tabs)
@@ -151,8 +160,8 @@ def _card(item, panel, cx, cy):
     w, h = CARD_SIZE
     click = call("@Managers#AudioManager", "ClickSound")
     script = f"{me}#ShopItemScript"
-    swatch_y = 78
     kind = item["kind"]
+    swatch_y = 95
     look = _cannon_look(item, cx, cy + swatch_y) if kind == "CANNON" else \
         _unit_look(item, cx, cy + swatch_y, kind == "CHAMPION")
     children = [
@@ -162,30 +171,33 @@ def _card(item, panel, cx, cy):
                                              layout_role("Ground")], children=[
             obj("Inner", comps=[_at(cx, cy, 0, 0, w - 8, h - 8),
                                 ui_image(CARD_COLOR, "RoundedRectangle", cornerRadius=34), layout_role("Ground")]),
-            obj("Badge", comps=[_at(cx, cy, 0, 186, 200, 44), ui_image("#ffd23a", "RoundedRectangle",
-                                                                         cornerRadius=22)], children=[
-                obj("Text", comps=[_at(cx, cy, 0, 186, 200, 44), ui_text("SELECTED", 28, "#5a3a00", **PLAIN)]),
+            # On the frame's top edge, clear of a champion's crown and a mob's cap.
+            obj("Badge", comps=[_at(cx, cy, 0, h / 2 + 8, 200, 44), ui_image("#ffd23a", "RoundedRectangle",
+                                                                               cornerRadius=22)], children=[
+                obj("Text", comps=[_at(cx, cy, 0, h / 2 + 8, 200, 44), ui_text("SELECTED", 28, "#5a3a00", **PLAIN)]),
             ]),
         ]),
-        # The item drawn in shapes.
-        obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 168, 168), ui_image("#2b2f451a", "Circle"),
+        obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 136, 136), ui_image("#2b2f451a", "Circle"),
                              layout_role("Picture")], children=look),
-        obj("Name", comps=[_at(cx, cy, 0, -36, w - 20, 50), ui_text(item["title"], 38, INK, **PLAIN)]),
-        obj("Level", comps=[_at(cx, cy, 0, -84, w - 20, 40), ui_text("", 32, "#5a6378", **PLAIN)]),
+        obj("Level", comps=[_at(cx, cy, 90, 8, 110, 24), ui_text("", 22, "#5a6378", **PLAIN)]),
+        obj("Name", comps=[_at(cx, cy, 0, -26, w - 20, 40), ui_text(item["title"], 34, INK, **PLAIN)]),
+        # What the item does, and what its next level adds.
+        obj("Info", comps=[_at(cx, cy, 0, -62, w - 20, 32), ui_text("", 26, "#5a6378", **PLAIN)]),
+        obj("Next", comps=[_at(cx, cy, 0, -94, w - 20, 30), ui_text("", 22, "#3d7bff", **PLAIN)]),
         # The price tag, shown while a tap buys the first level.
-        obj("ForSale", comps=[_at(cx, cy, 0, -150, 230, 80),
-                              ui_image("#2fb35a", "RoundedRectangle", cornerRadius=40)], children=[
-            obj("Coin", comps=[_at(cx, cy, -70, -150, 56, 56), ui_image("#ffcc33", "Coin")]),
-            obj("Price", comps=[_at(cx, cy, 30, -150, 140, 70), ui_text("", 48, outline="#00000055")]),
+        obj("ForSale", comps=[_at(cx, cy, 0, -155, 230, 76),
+                              ui_image("#2fb35a", "RoundedRectangle", cornerRadius=38)], children=[
+            obj("Coin", comps=[_at(cx, cy, -70, -155, 54, 54), ui_image("#ffcc33", "Coin")]),
+            obj("Price", comps=[_at(cx, cy, 30, -155, 140, 68), ui_text("", 46, outline="#00000055")]),
         ]),
         obj("Upgrade", active=False, comps=[
-            _at(cx, cy, 0, -150, 280, 80), ui_image("#3d7bff", "RoundedRectangle", cornerRadius=40, raycastTarget=True),
+            _at(cx, cy, 0, -155, 280, 76), ui_image("#3d7bff", "RoundedRectangle", cornerRadius=38, raycastTarget=True),
             comp("Button", onClick=[click, call(script, "UpgradeItem")]),
-        ], children=[obj("UpgradePrice", comps=[_at(cx, cy, 0, -150, 280, 80),
+        ], children=[obj("UpgradePrice", comps=[_at(cx, cy, 0, -155, 280, 76),
                                                 ui_text("", 30, outline="#00000055")])]),
-        obj("Owned", active=False, comps=[_at(cx, cy, 0, -150, 180, 72),
-                                          ui_image("#8d5cf2", "RoundedRectangle", cornerRadius=36)], children=[
-            obj("Text", comps=[_at(cx, cy, 0, -150, 180, 72), ui_text("MAX", 44, outline="#00000055")]),
+        obj("Owned", active=False, comps=[_at(cx, cy, 0, -155, 180, 70),
+                                          ui_image("#8d5cf2", "RoundedRectangle", cornerRadius=35)], children=[
+            obj("Text", comps=[_at(cx, cy, 0, -155, 180, 70), ui_text("MAX", 44, outline="#00000055")]),
         ]),
         # Only the test mode's step-by-step unlocks lock an item.
         obj("Lock", active=False, comps=[_at(cx, cy, 0, swatch_y, 110, 110), ui_image("#2b2f45", "Lock")]),
@@ -194,7 +206,8 @@ def _card(item, panel, cx, cy):
     script_comp = item_script(
         item, levelText=f"{me}/Level", priceText=f"{me}/ForSale/Price", button=me, selected=f"{me}/Selected",
         owned=f"{me}/Owned", jumpPos=f"{me}/JumpPos", lockImg=f"{me}/Lock", forSale=f"{me}/ForSale",
-        upgradeButton=f"{me}/Upgrade", upgradePriceText=f"{me}/Upgrade/UpgradePrice")
+        upgradeButton=f"{me}/Upgrade", upgradePriceText=f"{me}/Upgrade/UpgradePrice", descriptionText=f"{me}/Info",
+        nextText=f"{me}/Next")
     return obj(item["name"], comps=[
         _at(cx, cy, 0, 0, w, h), ui_image(CARD_COLOR, "RoundedRectangle", cornerRadius=40, raycastTarget=True),
         comp("Button", onClick=[click, call(script, "SelectItem")]),
@@ -267,7 +280,9 @@ def home_scene():
         allCastles=castles, castles=castles, allScrollCastles=castles, castleParent="@HomeCastles",
         castleMaterials=[BUILT_MATERIAL] * 3, diamondPos="@HomeUi/DiamondCounter/Icon",
         coinImg="@HomeUi/CoinCounter/Icon", noMoneyTemplate="$NoMoneyToast",
-        fillBase="@HomeUi/FillPanel", diamondsForFill="@HomeUi/FillPanel/Count",
+        fillBase=FILL_PANEL, diamondsForFill=f"{FILL_PANEL}/Count", fillPartText=f"{FILL_PANEL}/Part",
+        fillNeedText=f"{FILL_PANEL}/Need", fillProgressBar=f"{FILL_PANEL}/BarBack/Fill",
+        buildButton=f"{FILL_PANEL}/BuildButton", buildLabel=f"{FILL_PANEL}/BuildButton/Label",
         castleTweens="@Main Camera#TweenComponent", leftArrow="@HomeUi/CastleSelect/LeftArrow",
         rightArrow="@HomeUi/CastleSelect/RightArrow", closeBtn="@HomeUi/CastleSelect/CloseButton",
         levelName="@HomeUi/CastleSelect/CastleName", bgObject="@SunPivot", moveValue=CASTLE_SPACING / 2)
@@ -282,6 +297,7 @@ def home_scene():
                                                         ("champion", "CHAMPION", "ChampionsPanel"),
                                                         ("mob", "MOB", "MobsPanel"))},
              selectionItems=[f"@HomeUi/Tabs/{name}/Highlight" for name, _ in TABS],
+             tabBadges=[f"@HomeUi/Tabs/{name}/Badge" for name, _ in TABS],
              # The castle tab shows the biome's name and ticks; the others hide them under their panel.
              selectionPanels=["@HomeUi/HomeView", "@HomeUi/CannonsPanel", "@HomeUi/ChampionsPanel",
                               "@HomeUi/MobsPanel"]),

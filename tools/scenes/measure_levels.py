@@ -31,6 +31,8 @@ import zlib
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
+from castles import part_diamonds  # noqa: E402
+from shop import FIRST_PRICES, STARTER_PRICES  # noqa: E402
 from battle import CASTLE_AFTER, FIRST_CANNON_Z, GATE_VALUES, LANE_WIDTHS, STAGE_PITCH, stage_z  # noqa: E402
 from levels import HELP_BIOME, LEVELS, SPAWN_DELAY, layouts  # noqa: E402
 from palette import BIOME_NAMES  # noqa: E402
@@ -355,8 +357,12 @@ def _road_lines(road):
            "under the castle's name and the part's index) and may take it; a taken part stays hidden in later "
            "battles, and once home has built it the next battle storms the next part. A level castle taken whole "
            "opens the next item of each shop list; only the home castle's fifth part moves the road on.",
-           "- Castle prices: each part's fill value (`tools/scenes/castles.py`) is priced so a castle costs about "
-           "one and a half passes through its biome's five levels; later biomes cost 5 % and 10 % more.",
+           "- Castle prices (`tools/scenes/castles.py`): the parts of biome 0's castle cost "
+           f"{' / '.join(str(d) for d in part_diamonds(0))} diamonds, {sum(part_diamonds(0))} in all, about one and "
+           "a half passes through its biome's five levels; the first is paid by two won levels of the weakest "
+           f"winning model (the goals above); biome 1's castle costs {sum(part_diamonds(1))} and biome 2's "
+           f"{sum(part_diamonds(2))}. Every diamond spent raises the part by the same height, so a part takes "
+           "exactly its price.",
            "- Completing the last castle keeps the last biome for good (the end of the road).", "",
            "| Won | Castles built (parts) | Biome | Coins | Diamonds | Items bought | This win's multiplier |",
            "| --- | --- | --- | --- | --- | --- | --- |"]
@@ -494,6 +500,12 @@ def _goal_lines(results):
         return "met" if ok else "NOT MET"
 
     random_lost = [sum(lost(m, [b]) for m in randoms) for b in biomes]
+    # A new player's first two wins, without the multiplier: every model that wins both, the weakest.
+    winners = [m for m, _ in MODELS if all(results[(0, lv, m)]["outcome"] == "win" for lv in (0, 1))]
+    two_diamonds = min((sum(results[(0, lv, m)]["diamonds"] for lv in (0, 1)) for m in winners), default=0)
+    two_coins = min((sum(results[(0, lv, m)]["coins"] for lv in (0, 1)) for m in winners), default=0)
+    first_part = part_diamonds(0)[0]
+    cheapest = min(list(FIRST_PRICES.values()) + STARTER_PRICES[1:])
     rows = [
         ("An idle player loses every level", f"lost {lost('idle', biomes)} of 15",
          lost("idle", biomes) == 15),
@@ -508,6 +520,10 @@ def _goal_lines(results):
          "wins of the other models " + " / ".join(str(w) for w in others) + "; the bot's mean time " +
          " / ".join(f"{t:.0f} s" for t in bot_time),
          all(others[b] >= others[b + 1] and bot_time[b] < bot_time[b + 1] for b in range(len(others) - 1))),
+        ("Two won levels pay the first castle part and an item, without the multiplier",
+         f"the weakest of the {len(winners)} models that win levels 0 and 1 earns {two_diamonds} diamonds (the part: "
+         f"{first_part}) and {two_coins} coins (the cheapest item: {cheapest})",
+         bool(winners) and two_diamonds >= first_part and two_coins >= cheapest),
     ]
     out = ["### The goals", "",
            "Checked against the table on every run (\"harder\": the other models win no more than in the biome "

@@ -41,6 +41,9 @@ GATE_VALUES = tuple(n for n, _ in FORMATIONS)
 
 MOBS = [("MobBlue", "MobBlue"), ("MobTeal", "MobTeal"), ("MobPurple", "MobPurple")]
 CHAMPIONS = [("ChampionBlue", "ChampBlue"), ("ChampionTeal", "ChampTeal"), ("ChampionPurple", "ChampPurple")]
+# Walking speed of each unit kind over the starter's, what a bought mob or champion is better at (the
+# shop's cards say so).
+UNIT_SPEED_UP = {"MobTeal": 1.1, "MobPurple": 1.2, "ChampionTeal": 1.1, "ChampionPurple": 1.2}
 
 
 def _scale(giant):
@@ -64,8 +67,9 @@ def _formations(giant):
 def _agent(name, material, giant):
     scale = _scale(giant)
     formations = _formations_name(giant)
+    speed = round((4.6 if giant else 5.2) * UNIT_SPEED_UP.get(name, 1.0), 2)
     return obj(name, layer="Agent", comps=[
-        comp("AiAgent", agentType="GIANT" if giant else "NORMAL", moveSpeed=4.6 if giant else 5.2,
+        comp("AiAgent", agentType="GIANT" if giant else "NORMAL", moveSpeed=speed,
              canGiantDie=False, body=f"${name}/Body", burstPos=f"${name}/BurstPos",
              spawnPositions=[f"${formations}/Formation{n}" for n, _ in FORMATIONS]),
         # On from the start: the launch tween moves the agent by teleporting it, and an agent whose launch
@@ -109,6 +113,12 @@ def units_file():
     return {"templates": templates}
 
 
+# The cannon controller's delay between shots, the firing types that switch its burst mode on (which uses
+# the model's burst value instead) and those that switch its volley mode on (a shot sends the model's
+# multiply value of units): CannonScript.CheckType. The shop's cards work out fire rates from them.
+ORG_FIRE_DELAY = 0.2
+BURST_KINDS = ("RAPIDFIRE", "BIGBERTHA")
+VOLLEY_KINDS = ("SHOTGUN", "BIGBERTHA")
 # Shop order: REGULAR, RAPIDFIRE, SHOTGUN, LUCKYSHOT, BIGBERTHA, TRIPLE.
 CANNONS = [
     ("CannonRegular", "REGULAR", "CannonGrey", "Barrel", 1, 0.1),
@@ -363,7 +373,7 @@ SOUNDS = [("Background", 0.45, True, 0), ("Click", 0.7, False, 64), ("PlayButton
           ("CoinReward", 0.7, False, 96), ("CoinCollectImpact", 0.7, False, 96), ("DestroyCastle", 0.8, False, 48),
           ("CastleBlast", 0.9, False, 48), ("Countdown", 0.85, False, 32), ("Win", 0.9, False, 16),
           ("Lose", 0.9, False, 16), ("Attack", 0.6, False, 128), ("CoinCounter", 0.6, False, 128),
-          ("Arrow", 0.6, False, 128), ("Warning", 0.85, False, 24)]
+          ("Arrow", 0.6, False, 128), ("Warning", 0.85, False, 24), ("PartBuilt", 0.9, False, 32)]
 
 
 def audio_manager(owner):
@@ -499,6 +509,14 @@ def _first_shot_hint():
     ])
 
 
+def _quiet_button(name, label, offset, calls):
+    """A secondary way on: grey text on a faint pill, well below the panel's main button."""
+    return obj(name, comps=[ui_rect(0.5, 0.5, offset[0], offset[1], 320, 90),
+                            ui_image("#2b2f4512", "RoundedRectangle", cornerRadius=45, raycastTarget=True),
+                            comp("Button", onClick=calls)], children=[
+        obj("Label", comps=[ui_rect(0.5, 0.5, offset[0], offset[1], 320, 90),
+                            ui_text(label, 40, "#6b7385", outline="#00000000", outline_width=0)]),
+    ])
 # The fail panel's tips, in the order of the game's FailTip: few shots, a full champion meter never used,
 # shots that missed the gates, and a crowd too thin at the passage.
 FAIL_TIPS = [
@@ -547,13 +565,14 @@ def battle_managers_file():
                                   ui_text("0", 92, "#2b2f45", "Left", "#ffffff")]),
         bar,
         arrow,
-        # The tap stops the bar first, so the factor paid is the block the player saw lit.
-        ui_button("ClaimButton", "CLAIM", "#ff9f1a", (0.5, 0.5), (0, -250), (540, 150),
-                  [click, call(shop, "SelectMultiplier"), call(ui, "GiveMultiplier")], font=84),
-        ui_button("HomeButton", "NO THANKS", "#7b8494", (0.5, 0.5), (-190, -440), (340, 110),
-                  [click, call(ui, "LoadLevel", 0)], font=44),
-        ui_button("NextButton", "NEXT", "#2fb35a", (0.5, 0.5), (190, -440), (340, 110),
-                  [click, call(ui, "ContinueLevel")], font=48),
+        # The tap stops the bar first, so the factor paid is the block the player saw lit. CLAIM is the one
+        # big button, its label the factor lit now; the ways on without the reward are quiet text buttons.
+        ui_button("ClaimButton", "CLAIM x2", "#ff9f1a", (0.5, 0.5), (0, -250), (600, 170),
+                  [click, call(shop, "SelectMultiplier"), call(ui, "GiveMultiplier")], font=88,
+                  extra=[comp("TweenComponent", id="Pulse", tweenType="PunchScale", endValue=[0.06, 0.06, 0],
+                              duration=0.9, vibrato=1, loops=-1, autoPlay=True)]),
+        _quiet_button("HomeButton", "NO THANKS", (-190, -445), [click, call(ui, "LoadLevel", 0)]),
+        _quiet_button("NextButton", "NEXT", (190, -445), [click, call(ui, "ContinueLevel")]),
     ]
     fail_body = [
         obj("Reason", comps=[ui_rect(0.5, 0.5, 0, 120, 760, 200),
@@ -607,7 +626,8 @@ def battle_managers_file():
         comp("GameManager", gameState="IDLE", testMode=False),
         comp("StageManager"),
         comp("PlayerController", mobs=[f"${n}" for n, _ in MOBS], champions=[f"${n}" for n, _ in CHAMPIONS],
-             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18, orgFireDelay=0.2),
+             agentTemplate="$MobBlue", giantTemplate="$ChampionBlue", horizontolMoveSpeed=18,
+             orgFireDelay=ORG_FIRE_DELAY),
         comp("EnemyManager", enemyTemplate="$Enemy0", spawnDelay=3, timer=1, timerVal=1),
         comp("UiManager", coinText=[f"{hud}/CoinCounter/Value"], diamondText=[f"{hud}/DiamondCounter/Value"],
              winPanel=f"{hud}/WinPanel", failPanel=f"{hud}/FailPanel", coinsWinScreen=f"{hud}/WinPanel/CoinsWon",
@@ -638,6 +658,7 @@ def battle_managers_file():
         comp("ShopManager",
              multiplyBlocks=[f"{hud}/WinPanel/MultiplierBar/Block{i}" for i in range(len(BAR_FACTORS))],
              multiplierFactors=BAR_FACTORS, currentMultiplier=0, canAnimateBar=True, arrow=f"{hud}/WinPanel/Arrow",
+             claimLabel=f"{hud}/WinPanel/ClaimButton/Label",
              **{f"{key}Buttons": [f"{me}/ShopItems/{it['name']}" for it in ITEMS[kind]]
                 for key, kind in (("cannon", "CANNON"), ("champion", "CHAMPION"), ("mob", "MOB"))}),
     ]

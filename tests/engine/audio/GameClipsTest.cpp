@@ -45,33 +45,16 @@ private:
     static inline std::vector<ClipData>* _clips = nullptr;
 };
 
-TEST_F(GameClipsTest, EveryNameTheGamePlaysIsThereOnce) {
-    const std::vector<std::string_view> required = {"Background",
-                                                    "Click",
-                                                    "PlayButton",
-                                                    "CannonFire",
-                                                    "CannonGiantFire",
-                                                    "FortCapture",
-                                                    "CoinReward",
-                                                    "CoinCollectImpact",
-                                                    "DestroyCastle",
-                                                    "CastleBlast",
-                                                    "Countdown",
-                                                    "Win",
-                                                    "Lose",
-                                                    "Attack",
-                                                    "CoinCounter",
-                                                    "Arrow",
-                                                    "Diamond",
-                                                    "FightBurst",
-                                                    "CoinCollect",
-                                                    "Warning"};
-    ASSERT_EQ(Clips().size(), required.size());
-    ASSERT_EQ(GameClipNames().size(), required.size());
+// The library's names are the one list of clip names: the scenes are checked against it where they load
+// (fortfall --check-scenes, game/presentation/SoundChecks.h).
+TEST_F(GameClipsTest, EveryNameIsThereOnceInTheLibrarysOrder) {
+    ASSERT_EQ(Clips().size(), GameClipNames().size());
     std::map<std::string, int> seen;
-    for (const ClipData& clip : Clips()) ++seen[clip.name];
-    for (std::string_view name : required) EXPECT_EQ(seen[std::string(name)], 1) << name;
-    for (size_t i = 0; i < Clips().size(); ++i) EXPECT_EQ(Clips()[i].name, GameClipNames()[i]);
+    for (size_t i = 0; i < Clips().size(); ++i) {
+        EXPECT_EQ(Clips()[i].name, GameClipNames()[i]);
+        EXPECT_FALSE(Clips()[i].name.empty()) << i;
+        EXPECT_EQ(++seen[Clips()[i].name], 1) << Clips()[i].name;
+    }
 }
 
 TEST_F(GameClipsTest, EveryClipIsPlayablePcmThatSoundsWithoutClipping) {

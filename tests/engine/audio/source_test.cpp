@@ -82,5 +82,64 @@ TEST_F(AudioSourceTest, UnderAPauseEverySourceStepsBackAndComesBack) {
     EXPECT_EQ(silent.Volume(music->voice()), 0.0f);
 }
 
+// A tune goes on across a scene change: the next scene's looping source of the same clip takes the voice on
+// where it is, at its own volume. A looping voice nobody takes fades out over a second and stops; a sound
+// that does not loop ends with its scene.
+TEST_F(AudioSourceTest, AScenesTuneGoesOnInTheNextSceneThatPlaysIt) {
+    AudioBackend& backend = AudioSystem::Get().backend();
+    AudioSource* music = Source("Background");
+    music->loop = true;
+    music->volume = 0.5f;
+    music->Play();
+    AudioSource* hum = Source("Attack");
+    hum->loop = true;
+    hum->Play();
+    AudioSource* shot = Source("CannonFire");
+    shot->Play();
+    Frames(5);
+    const VoiceHandle tune = music->voice(), humming = hum->voice(), bang = shot->voice();
+    ASSERT_TRUE(backend.IsPlaying(tune) && backend.IsPlaying(humming) && backend.IsPlaying(bang));
+
+    scene = &Engine::Get().SetActiveScene(std::make_unique<Scene>("Next", 2));
+    EXPECT_FALSE(backend.IsPlaying(bang));
+    EXPECT_TRUE(backend.IsPlaying(tune));
+    AudioSource* next = Source("Background");
+    next->loop = true;
+    next->volume = 0.75f;
+    Frames(2);
+    next->Play();
+    EXPECT_EQ(next->voice(), tune);
+    EXPECT_FLOAT_EQ(backend.Volume(tune), 0.75f);
+
+    EXPECT_TRUE(backend.IsPlaying(humming));
+    Frames(30);
+    EXPECT_LT(backend.Volume(humming), 0.6f) << "fading";
+    Frames(31);
+    EXPECT_FALSE(backend.IsPlaying(humming));
+    EXPECT_TRUE(next->isPlaying());
+
+    // Only once: a tune not taken on in the scene after is not carried into the one after that.
+    next->Stop();
+    AudioSource* again = Source("Background");
+    again->loop = true;
+    again->Play();
+    const VoiceHandle second = again->voice();
+    scene = &Engine::Get().SetActiveScene(std::make_unique<Scene>("Third", 3));
+    scene = &Engine::Get().SetActiveScene(std::make_unique<Scene>("Fourth", 4));
+    EXPECT_FALSE(backend.IsPlaying(second));
+}
+
+TEST_F(AudioSourceTest, AShutdownStopsWhatACarriedTuneWasWaitingFor) {
+    AudioBackend& backend = AudioSystem::Get().backend();
+    AudioSource* music = Source("Background");
+    music->loop = true;
+    music->Play();
+    const VoiceHandle tune = music->voice();
+    scene = &Engine::Get().SetActiveScene(std::make_unique<Scene>("Next", 2));
+    ASSERT_TRUE(backend.IsPlaying(tune));
+    Engine::Get().Shutdown();
+    EXPECT_FALSE(backend.IsPlaying(tune));
+}
+
 }  // namespace
 }  // namespace ff

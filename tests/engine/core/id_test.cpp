@@ -2,6 +2,8 @@
 // occupant of a reused slot.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/core/Id.h"
 
@@ -29,6 +31,36 @@ TEST(IdSlots, AReusedSlotNamesOnlyItsNewOccupant) {
     EXPECT_FALSE(slots.Names(TestId{99, 1}));  // a slot never issued
     slots.Clear();
     EXPECT_FALSE(slots.Names(second));
+}
+
+// A slot whose generation would count round retires instead, so no id can ever name a later occupant; the
+// table goes on with fresh slots, and a clear leaves retired slots retired.
+TEST(IdSlots, ASlotAtItsLastGenerationRetiresInsteadOfCountingRound) {
+    IdSlots slots(3);
+    const uint32_t a = slots.Acquire();
+    std::vector<TestId> issued;
+    for (uint32_t generation = 1; generation <= 3; ++generation) {
+        if (generation > 1) {
+            ASSERT_EQ(slots.Acquire(), a) << "reused up to its last generation";
+        }
+        issued.push_back(slots.IdAt<TestId>(a));
+        EXPECT_EQ(issued.back().generation, generation);
+        slots.Release(a);
+    }
+    EXPECT_EQ(slots.Generation(a), 0u);
+    EXPECT_EQ(slots.RetiredCount(), 1u);
+    for (TestId id : issued) EXPECT_FALSE(slots.Names(id)) << id.generation;
+
+    const uint32_t b = slots.Acquire();
+    EXPECT_NE(b, a) << "a retired slot is never handed out again";
+    slots.Release(a);  // nor revived by a second release
+    slots.Release(b);
+    slots.Clear();
+    EXPECT_EQ(slots.Generation(a), 0u);
+    EXPECT_EQ(slots.Acquire(), b);
+    const uint32_t fresh = slots.Acquire();
+    EXPECT_EQ(fresh, 2u) << "then a fresh slot, not the retired one";
+    EXPECT_EQ(slots.RetiredCount(), 1u);
 }
 
 class RoutineIdTest : public test::EngineTest {};

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,21 +22,25 @@ void PrintTo(const Contact& c, std::ostream* os) {
         << (c.trigger ? ", trigger)" : ", solid)");
 }
 
-// Steps the world and keeps what the handler saw; `react` lets a test act from inside the handler.
+// Steps the world and gives what began there; Ended() what ended.
 class ContactWorldTest : public ::testing::Test {
 protected:
     ContactWorld world;
-    std::function<void(const Contact&)> react;
 
     std::vector<Contact> Step() {
+        world.Step();
         std::vector<Contact> seen;
-        world.Step([&](BodyId a, BodyId b, bool trigger) {
-            seen.push_back({a, b, trigger});
-            if (react) {
-                react(seen.back());
-            }
-        });
+        for (const ContactBeginEvent& e : world.BeginEvents()) {
+            seen.push_back({e.a, e.b, e.isTrigger});
+        }
         return seen;
+    }
+    std::vector<Contact> Ended() const {
+        std::vector<Contact> ended;
+        for (const ContactEndEvent& e : world.EndEvents()) {
+            ended.push_back({e.a, e.b, false});
+        }
+        return ended;
     }
 
     BodyId AddSphere(glm::vec3 center, float radius = 0.5f, int layer = 0, bool trigger = false) {
@@ -61,14 +64,16 @@ protected:
 
 using Contacts = std::vector<Contact>;
 
-TEST_F(ContactWorldTest, ReportsOnlyBeginningsAndReentry) {
+TEST_F(ContactWorldTest, ReportsOnlyBeginningsAndEndsAndReentry) {
     const BodyId a = AddSphere({0, 0, 0});
     const BodyId b = AddSphere({0.8f, 0, 0});
 
     EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    EXPECT_TRUE(Ended().empty());
     for (int i = 0; i < 3; ++i) {
         world.SetPosition(b, {0.7f - 0.1f * static_cast<float>(i), 0, 0});
         EXPECT_TRUE(Step().empty());
+        EXPECT_TRUE(Ended().empty());
     }
     EXPECT_TRUE(world.Overlapping(a, b));
     EXPECT_TRUE(world.Overlapping(b, a));
@@ -76,11 +81,37 @@ TEST_F(ContactWorldTest, ReportsOnlyBeginningsAndReentry) {
 
     world.SetPosition(b, {1.5f, 0, 0});
     EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(Ended(), (Contacts{{a, b, false}}));
     EXPECT_FALSE(world.Overlapping(a, b));
     EXPECT_EQ(world.PairCount(), 0u);
+    EXPECT_TRUE(Step().empty());
+    EXPECT_TRUE(Ended().empty()) << "an end is reported once";
 
     world.SetPosition(b, {0.9f, 0, 0});
     EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+}
+
+// The events are the step's: what is done to the bodies after it changes none of them and is seen at the
+// next step, where a removed body's pairs end under its old id.
+TEST_F(ContactWorldTest, EventsStayAsTheStepLeftThemUntilTheNext) {
+    const BodyId a = AddSphere({0, 0, 0});
+    const BodyId b = AddSphere({0.3f, 0, 0});
+    const BodyId c = AddSphere({-0.3f, 0, 0});
+    const BodyId far = AddSphere({20, 0, 0});
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}, {b, c, false}}));
+
+    world.RemoveBody(b);
+    const BodyId d = AddSphere({0.3f, 0, 0});
+    ASSERT_EQ(d.index, b.index);
+    world.SetPosition(far, {0, 0, 0.99f});  // touching a only
+    world.SetTrigger(c, true);
+    ASSERT_EQ(world.BeginEvents().size(), 3u);
+    EXPECT_EQ(world.BeginEvents()[1], (ContactBeginEvent{a, c, false}));
+    EXPECT_FALSE(world.Contains(world.BeginEvents()[0].b)) << "the reader checks for bodies removed since";
+
+    EXPECT_EQ(Step(), (Contacts{{a, far, false}, {a, d, false}, {c, d, true}}));
+    EXPECT_EQ(Ended(), (Contacts{{a, b, false}, {b, c, false}}));
+    EXPECT_EQ(world.PairCount(), 4u);
 }
 
 TEST_F(ContactWorldTest, TriggerWhenEitherBodyIsTrigger) {
@@ -95,46 +126,11 @@ TEST_F(ContactWorldTest, TriggerWhenEitherBodyIsTrigger) {
         const BodyId a = local.AddBody(desc);
         desc.trigger = c.second;
         const BodyId b = local.AddBody(desc);
-        std::vector<Contact> seen;
-        local.Step([&](BodyId x, BodyId y, bool trigger) { seen.push_back({x, y, trigger}); });
-        EXPECT_EQ(seen, (Contacts{{a, b, c.expected}})) << c.first << " " << c.second;
+        local.Step();
+        ASSERT_EQ(local.BeginEvents().size(), 1u);
+        EXPECT_EQ(local.BeginEvents()[0], (ContactBeginEvent{a, b, c.expected}))
+            << c.first << " " << c.second;
     }
-}
-
-TEST_F(ContactWorldTest, TriggerFlagIsReadWhenThePairIsReported) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.5f, 0, 0});
-    const BodyId c = AddSphere({-0.6f, 0, 0});
-    react = [&](const Contact&) { world.SetTrigger(c, true); };
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, true}}));
-}
-
-TEST_F(ContactWorldTest, BodySwitchedOffByHandlerSkipsItsLaterPairs) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.8f, 0, 0});
-    const BodyId c = AddSphere({-0.8f, 0, 0});
-    react = [&](const Contact& first) { world.SetEnabled(first.a, false); };
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
-    EXPECT_FALSE(world.Overlapping(a, b));
-
-    react = nullptr;
-    EXPECT_TRUE(Step().empty());
-    world.SetEnabled(a, true);
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
-}
-
-TEST_F(ContactWorldTest, SwitchingOffAndOnInsideOneHandlerStillSkips) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.8f, 0, 0});
-    AddSphere({-0.8f, 0, 0});
-    react = [&](const Contact&) {
-        world.SetEnabled(a, false);
-        world.SetEnabled(a, true);
-        react = nullptr;
-    };
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
-    // Both pairs begin again: the first was interrupted, the second never reported.
-    EXPECT_EQ(Step().size(), 2u);
 }
 
 TEST_F(ContactWorldTest, SwitchedOffAndOnBetweenStepsBeginsAgain) {
@@ -152,31 +148,14 @@ TEST_F(ContactWorldTest, SwitchedOffAndOnBetweenStepsBeginsAgain) {
     world.SetEnabled(b, true);
     EXPECT_FALSE(world.Overlapping(a, b));
     EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    EXPECT_EQ(Ended(), (Contacts{{a, b, false}})) << "the interrupted contact ends as the new one begins";
 
     world.SetEnabled(b, false);
     EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(Ended(), (Contacts{{a, b, false}}));
     world.SetEnabled(b, true);
     EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
-}
-
-TEST_F(ContactWorldTest, RemovedBodyAndItsReusedSlotInsideHandler) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.3f, 0, 0});
-    const BodyId c = AddSphere({-0.3f, 0, 0});
-    BodyId d;
-    react = [&](const Contact&) {
-        world.RemoveBody(b);
-        d = AddSphere({0.3f, 0, 0});
-        react = nullptr;
-    };
-    // The pending (b, c) must not be reported, neither as b nor as the new body in b's slot.
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
-    ASSERT_EQ(d.index, b.index);
-    EXPECT_NE(d, b);
-    EXPECT_FALSE(world.Contains(b));
-
-    EXPECT_EQ(Step(), (Contacts{{a, d, false}, {c, d, false}}));
-    EXPECT_EQ(world.PairCount(), 3u);
+    EXPECT_TRUE(Ended().empty());
 }
 
 TEST_F(ContactWorldTest, OrdersPairsByCreationNotBySlot) {
@@ -187,22 +166,6 @@ TEST_F(ContactWorldTest, OrdersPairsByCreationNotBySlot) {
     const BodyId d = AddSphere({0.1f, 0, 0});
     ASSERT_EQ(d.index, a.index);
     EXPECT_EQ(Step(), (Contacts{{b, c, false}, {b, d, false}, {c, d, false}}));
-}
-
-TEST_F(ContactWorldTest, HandlerMayMoveBodiesSeenAtNextStep) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.8f, 0, 0});
-    const BodyId c = AddSphere({-0.8f, 0, 0});
-    const BodyId far = AddSphere({20, 0, 0});
-    react = [&](const Contact&) {
-        world.SetPosition(c, {40, 0, 0});
-        world.SetPosition(far, {0, 0, 0.8f});
-        react = nullptr;
-    };
-    // Contacts are found from where bodies stood when the step began.
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
-    EXPECT_EQ(Step(), (Contacts{{a, far, false}}));
-    EXPECT_FALSE(world.Overlapping(a, c));
 }
 
 TEST_F(ContactWorldTest, LayerMatrixMasksPairsBothWays) {
@@ -221,9 +184,8 @@ TEST_F(ContactWorldTest, LayerMatrixMasksPairsBothWays) {
         local.AddBody(desc);
         desc.layer = c.layerB;
         local.AddBody(desc);
-        int count = 0;
-        local.Step([&](BodyId, BodyId, bool) { ++count; });
-        EXPECT_EQ(count, c.expected ? 1 : 0) << c.layerA << " vs " << c.layerB;
+        local.Step();
+        EXPECT_EQ(local.BeginEvents().size(), c.expected ? 1u : 0u) << c.layerA << " vs " << c.layerB;
         EXPECT_EQ(local.LayersCollide(c.layerA, c.layerB), c.expected);
     }
 }
@@ -236,14 +198,13 @@ TEST_F(ContactWorldTest, LayerChangesStartAndEndContacts) {
     EXPECT_TRUE(Step().empty());
 
     world.SetLayerCollision(1, 2, true);
-    // A handler moving a body to a layer that collides with nothing drops its pending pairs.
-    react = [&](const Contact&) {
-        world.SetLayer(a, 9);
-        react = nullptr;
-    };
+    EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
+
+    // A body moved to a layer that meets nothing of the others' ends its contacts.
     world.SetLayerCollision(9, 2, false);
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
+    world.SetLayer(a, 9);
     EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(Ended(), (Contacts{{a, b, false}, {a, c, false}}));
 
     world.SetLayer(a, 1);
     EXPECT_EQ(Step(), (Contacts{{a, b, false}, {a, c, false}}));
@@ -442,32 +403,6 @@ TEST_F(ContactWorldTest, KeepsBodyProperties) {
     EXPECT_TRUE(Step().empty());
     world.SetEnabled(id, true);
     EXPECT_EQ(Step(), (Contacts{{id, near, true}}));
-}
-
-TEST_F(ContactWorldTest, StepInsideHandlerIsRefused) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.5f, 0, 0});
-    LogCapture log;
-    int nested = 0;
-    react = [&](const Contact&) { world.Step([&](BodyId, BodyId, bool) { ++nested; }); };
-    EXPECT_EQ(Step(), (Contacts{{a, b, false}}));
-    EXPECT_EQ(nested, 0);
-    EXPECT_TRUE(log.Contains("Step called from inside a contact handler"));
-    EXPECT_EQ(world.StepCount(), 1u);
-}
-
-TEST_F(ContactWorldTest, ThrowingHandlerLeavesLaterPairsForNextStep) {
-    const BodyId a = AddSphere({0, 0, 0});
-    const BodyId b = AddSphere({0.5f, 0, 0});
-    const BodyId c = AddSphere({-0.5f, 0, 0});
-    react = [&](const Contact&) {
-        react = nullptr;
-        throw std::runtime_error("handler failed");
-    };
-    EXPECT_THROW(Step(), std::runtime_error);
-    EXPECT_TRUE(world.Overlapping(a, b));
-    EXPECT_FALSE(world.Overlapping(a, c));
-    EXPECT_EQ(Step(), (Contacts{{a, c, false}, {b, c, false}}));
 }
 
 }  // namespace

@@ -106,15 +106,28 @@ TEST_P(GridCrossCheck, MatchesAllPairsStepAfterStep) {
             }
         }
 
+        std::vector<std::pair<int, int>> expectedEnds;
+        for (const auto& pair : previous) {
+            if (!now.contains(pair)) {
+                expectedEnds.push_back(pair);
+            }
+        }
+
+        const auto index = [&](BodyId id) {
+            return static_cast<int>(
+                std::find_if(bodies.begin(), bodies.end(), [&](const Model& m) { return m.id == id; }) -
+                bodies.begin());
+        };
+        world.Step();
         std::vector<std::tuple<int, int, bool>> seen;
-        world.Step([&](BodyId a, BodyId b, bool trigger) {
-            const auto index = [&](BodyId id) {
-                return static_cast<int>(
-                    std::find_if(bodies.begin(), bodies.end(), [&](const Model& m) { return m.id == id; }) -
-                    bodies.begin());
-            };
-            seen.emplace_back(index(a), index(b), trigger);
-        });
+        for (const ContactBeginEvent& e : world.BeginEvents()) {
+            seen.emplace_back(index(e.a), index(e.b), e.isTrigger);
+        }
+        std::vector<std::pair<int, int>> ended;
+        for (const ContactEndEvent& e : world.EndEvents()) {
+            ended.emplace_back(index(e.a), index(e.b));
+        }
+        ASSERT_EQ(ended, expectedEnds) << "step " << step;
         ASSERT_EQ(seen, expected) << "step " << step;
         ASSERT_EQ(world.PairCount(), now.size());
         for (int k = 0; k < 200; ++k) {

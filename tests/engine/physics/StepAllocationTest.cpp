@@ -25,8 +25,13 @@ TEST(StepAllocation, WarmedUpStepsDoNotAllocate) {
             Box{{static_cast<float>(i % 5) * 3.0f, 0, static_cast<float>(i / 5) * 6.0f}, {0.5f, 1, 2}};
         world.AddBody(desc);
     }
-    int begun = 0;
-    const ContactHandler handler = [&](BodyId, BodyId, bool) { ++begun; };
+    std::size_t begun = 0;
+    std::size_t ended = 0;
+    const auto stepWorld = [&] {
+        world.Step();
+        begun += world.BeginEvents().size();
+        ended += world.EndEvents().size();
+    };
 
     // Motion repeats every `period` steps, so the measured steps meet no state the warm-up did not. The
     // world swaps pairs of buffers every step, so the period is even and the warm-up runs it twice.
@@ -41,16 +46,18 @@ TEST(StepAllocation, WarmedUpStepsDoNotAllocate) {
     };
     for (int step = 0; step < 2 * period; ++step) {
         moveAll(step);
-        world.Step(handler);
+        stepWorld();
     }
     begun = 0;
+    ended = 0;
     const long long before = fortfall::test::Allocations();
     for (int step = 2 * period; step < 3 * period; ++step) {
         moveAll(step);
-        world.Step(handler);
+        stepWorld();
     }
     EXPECT_EQ(fortfall::test::Allocations() - before, 0);
-    EXPECT_GT(begun, 0);
+    EXPECT_GT(begun, 0u);
+    EXPECT_GT(ended, 0u);
     EXPECT_GT(world.PairCount(), 0u);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/prefs/OpenPreferenceStore.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
+#include "tests/support/FileModesHold.h"
 
 namespace ff {
 namespace {
@@ -158,13 +159,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusableFile, ::testing::ValuesIn(UnusableCases(
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenPreferenceStore, AWriteProtectedFileFallsBackUntouched) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through file modes";
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
     ASSERT_NO_FATAL_FAILURE(MakeStoreFile(dir.File("prefs.sqlite")));
     ASSERT_EQ(::chmod(dir.File("prefs.sqlite").c_str(), 0400), 0);
     const std::string before = ReadBytes(dir.File("prefs.sqlite"));
 
+    // The tests run as root: without this the mode would stop nothing.
+    fortfall::test::FileModesHold modes;
+    ASSERT_TRUE(modes.ok()) << modes.error();
     LogCapture log;
     auto store = OpenPreferenceStore(dir.File("prefs.sqlite"));
     EXPECT_NE(dynamic_cast<MemoryPreferenceStore*>(store.get()), nullptr);

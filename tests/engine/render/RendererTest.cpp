@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -330,6 +331,36 @@ TEST_F(RenderTest, TransparentInstancesBlendFarToNearWhateverTheListOrder) {
     glm::ivec3 expected = glm::ivec3(glm::round(c * 255.0f));
     glm::ivec3 centre = shot.At(shot.width / 2, shot.height / 2);
     EXPECT_TRUE(Near(centre, expected, 3)) << "centre " << centre.x << "," << centre.y << "," << centre.z;
+}
+
+TEST_F(RenderTest, AnInstanceCutAtAHeightShowsWhatIsBehindItBelowTheCut) {
+    FrameDesc frame = Frame();
+    Unlit(frame);
+    frame.camera.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    // A dark cover over a red box, as a castle part's overlay covers its look: cut at y 0.5, the red shows
+    // below the cut and the cover above it; a cut that is not finite leaves the cover whole.
+    int red = frame.materials.Define("red", {{1, 0, 0, 1}});
+    int dark = frame.materials.Define("dark", {{0, 0, 1, 1}});
+    MeshInstance look;
+    look.material = red;
+    look.model = Place({-1.5f, 0, 0}, {1.0f, 3.0f, 1.0f});
+    MeshInstance cover = look;
+    cover.material = dark;
+    cover.model = Place({-1.5f, 0, 0.6f}, {1.0f, 3.0f, 0.1f});
+    cover.clipBelowY = 0.5f;
+    MeshInstance whole = cover;
+    whole.model = Place({1.5f, 0, 0.6f}, {1.0f, 3.0f, 0.1f});
+    whole.clipBelowY = std::numeric_limits<float>::quiet_NaN();
+    frame.instances = {look, cover, whole};
+    Image shot = RenderAndRead(frame, "fortfall_clip_below");
+    ASSERT_FALSE(shot.rgb.empty());
+    auto pixelOf = [&](glm::vec3 world) {
+        auto p = WorldToScreen(frame.camera, world);
+        return p ? shot.At(static_cast<int>(p->pixel.x), static_cast<int>(p->pixel.y)) : glm::ivec3(-1);
+    };
+    EXPECT_TRUE(Near(pixelOf({-1.5f, 1.0f, 0.7f}), glm::ivec3(0, 0, 255), 2));
+    EXPECT_TRUE(Near(pixelOf({-1.5f, -1.0f, 0.7f}), glm::ivec3(255, 0, 0), 2));
+    EXPECT_TRUE(Near(pixelOf({1.5f, -1.0f, 0.7f}), glm::ivec3(0, 0, 255), 2));
 }
 
 TEST_F(RenderTest, LightShadesFacesAndFogTakesDistantObjects) {

@@ -12,6 +12,7 @@
 #include "engine/services/LocalConsentService.h"
 #include "engine/services/MainLoopCallbacks.h"
 #include "engine/services/ServiceSettings.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace ff {
 namespace {
@@ -70,10 +71,11 @@ TEST_F(LocalConsentTest, SettingsComeFromTheFileAndTheEnvironmentWinsBadValuesKe
     EXPECT_TRUE(s.ReadFile(File("services.cfg")));
     EXPECT_TRUE(log.Contains("unknown key \"consnet.form\""));
     EXPECT_TRUE(log.Contains("line 6"));
-    ::setenv("FORTFALL_CONSENT_SECONDS", "0.25", 1);
-    EXPECT_EQ(s.Choice("consent.update", "ok", {"ok", "fail"}), "fail");
-    EXPECT_DOUBLE_EQ(s.Number("consent.seconds", 1, 0, 30), 0.25);
-    ::unsetenv("FORTFALL_CONSENT_SECONDS");
+    {
+        fortfall::test::ScopedEnv seconds("FORTFALL_CONSENT_SECONDS", "0.25");
+        EXPECT_EQ(s.Choice("consent.update", "ok", {"ok", "fail"}), "fail");
+        EXPECT_DOUBLE_EQ(s.Number("consent.seconds", 1, 0, 30), 0.25);
+    }
     EXPECT_DOUBLE_EQ(s.Number("consent.seconds", 1, 0, 30), 2.0);
     log.Clear();
     EXPECT_DOUBLE_EQ(s.Number("ads.a.fill", 1, 0, 1), 1.0);

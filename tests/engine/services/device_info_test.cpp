@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace ff {
 namespace {
+
+using fortfall::test::ScopedEnv;
 
 TEST(DeviceInfo, SystemMemoryMatchesTheKernelsCount) {
     std::ifstream meminfo("/proc/meminfo");
@@ -31,21 +34,11 @@ TEST(DeviceInfo, SystemMemoryMatchesTheKernelsCount) {
 
 class Reachability : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* env = std::getenv("FORTFALL_REACHABILITY")) _savedEnv = env;
-        unsetenv("FORTFALL_REACHABILITY");
-        SetReachabilityOverride(std::nullopt);
-    }
-    void TearDown() override {
-        SetReachabilityOverride(std::nullopt);
-        if (_savedEnv)
-            setenv("FORTFALL_REACHABILITY", _savedEnv->c_str(), 1);
-        else
-            unsetenv("FORTFALL_REACHABILITY");
-    }
+    void SetUp() override { SetReachabilityOverride(std::nullopt); }
+    void TearDown() override { SetReachabilityOverride(std::nullopt); }
 
 private:
-    std::optional<std::string> _savedEnv;
+    ScopedEnv _unset{"FORTFALL_REACHABILITY", std::nullopt};
 };
 
 TEST_F(Reachability, OverrideBeatsEnvironmentBeatsDetection) {
@@ -53,15 +46,16 @@ TEST_F(Reachability, OverrideBeatsEnvironmentBeatsDetection) {
     EXPECT_TRUE(detected == ReachabilityNone || detected == ReachabilityLocalNetwork)
         << "a desktop never reports carrier data by itself";
 
-    setenv("FORTFALL_REACHABILITY", "1", 1);
-    EXPECT_EQ(InternetReachability(), ReachabilityCarrierData);
-    SetReachabilityOverride(0);
-    EXPECT_EQ(InternetReachability(), ReachabilityNone);
-    SetReachabilityOverride(2);
-    EXPECT_EQ(InternetReachability(), ReachabilityLocalNetwork);
-    SetReachabilityOverride(std::nullopt);
-    EXPECT_EQ(InternetReachability(), ReachabilityCarrierData);
-    unsetenv("FORTFALL_REACHABILITY");
+    {
+        ScopedEnv carrier("FORTFALL_REACHABILITY", "1");
+        EXPECT_EQ(InternetReachability(), ReachabilityCarrierData);
+        SetReachabilityOverride(0);
+        EXPECT_EQ(InternetReachability(), ReachabilityNone);
+        SetReachabilityOverride(2);
+        EXPECT_EQ(InternetReachability(), ReachabilityLocalNetwork);
+        SetReachabilityOverride(std::nullopt);
+        EXPECT_EQ(InternetReachability(), ReachabilityCarrierData);
+    }
     EXPECT_EQ(InternetReachability(), detected);
 }
 
@@ -88,7 +82,7 @@ TEST_F(Reachability, EnvironmentValues) {
     };
     for (const auto& c : cases) {
         LogCapture log;
-        setenv("FORTFALL_REACHABILITY", c.value, 1);
+        ScopedEnv value("FORTFALL_REACHABILITY", c.value);
         EXPECT_EQ(InternetReachability(), c.expected) << "'" << c.value << "'";
         EXPECT_EQ(InternetReachability(), c.expected) << "'" << c.value << "'";
         EXPECT_EQ(log.Errors().size(), c.logged ? 1u : 0u)

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace ff {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using fortfall::test::ScopedEnv;
 
 TEST(UrlValidation, AcceptsOnlyWebAddressesWithAHost) {
     struct Case {
@@ -78,10 +80,6 @@ TEST(UrlValidation, AcceptsOnlyWebAddressesWithAHost) {
 class OpenUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "FF_TEST_ARGV_OUT"}) {
-            const char* value = std::getenv(name);
-            _savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
         char pattern[] = "/tmp/ff-url-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         _dir = pattern;
@@ -90,21 +88,18 @@ protected:
                                 "#!/bin/sh\n"
                                 "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
                                 " > \"$FF_TEST_ARGV_OUT\"\n");
-        setenv("FF_TEST_ARGV_OUT", _argvFile.c_str(), 1);
-        setenv("DISPLAY", ":99", 1);
-        unsetenv("WAYLAND_DISPLAY");
+        _argvOut.emplace("FF_TEST_ARGV_OUT", _argvFile.string());
+        _display.emplace("DISPLAY", ":99");
+        _wayland.emplace("WAYLAND_DISPLAY", std::nullopt);
         SetUrlOpenerProgram(_recorder.string());
     }
 
     void TearDown() override {
         EXPECT_TRUE(WaitForUrlOpeners(10s));
         SetUrlOpenerProgram("");
-        for (const auto& [name, value] : _savedEnv) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        _wayland.reset();
+        _display.reset();
+        _argvOut.reset();
         std::error_code ignored;
         fs::remove_all(_dir, ignored);
     }
@@ -130,7 +125,7 @@ protected:
     fs::path _recorder;
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> _savedEnv;
+    std::optional<ScopedEnv> _argvOut, _display, _wayland;
 };
 
 TEST_F(OpenUrlTest, AddressReachesTheOpenerAsOneUntouchedArgument) {
@@ -162,12 +157,15 @@ TEST_F(OpenUrlTest, OpenersAreReapedSoNoZombieIsLeft) {
 }
 
 TEST_F(OpenUrlTest, OpenerIsLookedUpOnPath) {
-    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (_dir.string() + ":" + savedPath).c_str(), 1);
-    SetUrlOpenerProgram("recorder");
-    bool opened = OpenUrl("https://example.com/path");
-    auto args = RecordedArguments();
-    setenv("PATH", savedPath.c_str(), 1);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    bool opened = false;
+    std::vector<std::string> args;
+    {
+        ScopedEnv path("PATH", _dir.string() + ":" + savedPath);
+        SetUrlOpenerProgram("recorder");
+        opened = OpenUrl("https://example.com/path");
+        args = RecordedArguments();
+    }
     EXPECT_TRUE(opened);
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[1], "https://example.com/path");
@@ -200,8 +198,8 @@ TEST_F(OpenUrlTest, WithoutADesktopOrOpenerTheAddressIsLogged) {
     };
     for (const auto& c : cases) {
         LogCapture log;
-        c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
-        c.wayland ? setenv("WAYLAND_DISPLAY", c.wayland, 1) : unsetenv("WAYLAND_DISPLAY");
+        ScopedEnv display("DISPLAY", c.display ? std::optional<std::string>(c.display) : std::nullopt);
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland ? std::optional<std::string>(c.wayland) : std::nullopt);
         SetUrlOpenerProgram(c.program);
         EXPECT_TRUE(OpenUrl("https://example.com/x")) << c.what;
         ASSERT_TRUE(WaitForUrlOpeners(10s));
@@ -211,8 +209,8 @@ TEST_F(OpenUrlTest, WithoutADesktopOrOpenerTheAddressIsLogged) {
     }
 
     // Wayland alone is a desktop.
-    unsetenv("DISPLAY");
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
     SetUrlOpenerProgram(_recorder.string());
     EXPECT_TRUE(OpenUrl("https://example.com/w"));
     auto args = RecordedArguments();
