@@ -9,7 +9,9 @@
 #include <memory>
 #include <sstream>
 
+#include "AssetDir.h"
 #include "Autoplay.h"
+#include "LayoutReport.h"
 #include "OutputFiles.h"
 #include "Report.h"
 #include "engine/core/Engine.h"
@@ -221,6 +223,14 @@ int RunGame(const Options& o, FrameHost& host) {
         input.SetRecorder(recorder.get());
     }
     if (script) host.UseFrameSeconds(script->FrameSeconds());
+    std::unique_ptr<LayoutReport> layout;
+    if (!o.layoutReportFile.empty()) {
+        layout = std::make_unique<LayoutReport>();
+        if (!layout->Open(FontPath(o.assetDir), o.layoutFrames, error)) {
+            ff::Log::Error(error);
+            return 2;
+        }
+    }
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
@@ -270,6 +280,10 @@ int RunGame(const Options& o, FrameHost& host) {
         const auto frameStart = std::chrono::steady_clock::now();
         ff::Scene* sceneBefore = engine.activeScene();
         if (!host.PumpEvents(device)) return false;
+        const ff::ScreenShape shapeAtStart = ff::Canvas::Screen();
+        // "Mouse X" is measured across the game's screen, which a landscape window shows between bars.
+        input.SetGameWidth(static_cast<float>(shapeAtStart.game.width) * static_cast<float>(device.WindowWidth()) /
+                           static_cast<float>(std::max(shapeAtStart.drawable.x, 1)));
         // A frame longer than a second (a machine woken from sleep) counts as one: the clock drops what is
         // past its steps anyway, and a recording's frames stay within what a script may hold.
         const double frameSeconds = std::min(host.FrameSeconds(), ff::InputScript::kLongestFrame);
@@ -280,7 +294,9 @@ int RunGame(const Options& o, FrameHost& host) {
         const int steps = clock.Take(frameSeconds);
         bool running = true;
         if (steps > 0) deviceShare.Begin(device, steps);
+        ff::Scene* sceneBeforeStep = sceneBefore;
         for (int step = 0; step < steps && running; ++step) {
+            sceneBeforeStep = engine.activeScene();
             input.BeginFrame();
             if (recorder) recorder->SetTime(ff::Time::unscaledTime());
             deviceShare.Feed(step, input);
@@ -292,8 +308,23 @@ int RunGame(const Options& o, FrameHost& host) {
             running = afterStep();
         }
         if (steps > 0) device.BeginFrame();
-        host.Present();
+        // A step that replaced the scene ends with the new one not yet started (its panels and loading
+        // screens as the file has them): the player keeps the old picture until a step has run it.
+        const bool sceneReplaced = engine.activeScene() != sceneBeforeStep;
+        if (!sceneReplaced) host.Present();
         ++report.frames;
+        // A frame drawn at another shape than it was played at (the window changed as it was drawn) is
+        // not the layout: what game code placed for the old shape is placed again next frame. A frame
+        // without a step shows what the last one did.
+        if (layout && steps > 0 && !sceneReplaced && ff::Canvas::Screen() == shapeAtStart) {
+            layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
+            // As they come, for a run that never ends (the browser's) or a watcher of the log.
+            for (const std::string& line : layout->TakeNewLines()) {
+                char at[48];
+                std::snprintf(at, sizeof at, " (frame %lld, %.2f s)", report.frames, ff::Time::unscaledTime());
+                ff::Log::Info("layout: " + line + at);
+            }
+        }
         {
             // Loading: a frame that replaced the scene, or the first frame of its scene.
             ff::Scene* sceneAfter = engine.activeScene();
@@ -366,6 +397,10 @@ int RunGame(const Options& o, FrameHost& host) {
                 ff::Log::Error("--record: cannot write " + o.recordFile + " (" + whyNot + ")");
                 exitStatus = 5;
             }
+        }
+        if (layout && !layout->Write(o.layoutReportFile, error)) {
+            ff::Log::Error(error);
+            exitStatus = 5;
         }
         if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
             ff::Log::Error(error);

@@ -15,7 +15,8 @@ std::string OutputFilesProblem(const Options& o, const std::string& savePath) {
     const std::pair<const char*, const std::string*> outputs[] = {{"--report", &o.reportFile},
                                                                   {"--record", &o.recordFile},
                                                                   {"--screenshot", &o.screenshotFile},
-                                                                  {"--stats", &o.statsFile}};
+                                                                  {"--stats", &o.statsFile},
+                                                                  {"--layout-report", &o.layoutReportFile}};
     for (const auto& [flag, path] : outputs) {
         if (path->empty() || (*path == "-" && std::string(flag) == "--report")) continue;
         const std::string shown = ff::Log::Printable(*path);

@@ -1,7 +1,7 @@
-// The files a run writes for the player: --report, --record, --screenshot and --stats. Each is checked
-// before the run starts, so a whole session is not played for nothing: none may be the save or a file
-// SQLite keeps beside it (by any spelling, link or hard link), and one that exists must be a regular
-// file (a FIFO would hang the game at its end, a device would swallow the file).
+// The files a run writes for the player: --report, --record, --screenshot, --stats and --layout-report.
+// Each is checked before the run starts, so a whole session is not played for nothing: none may be the
+// save or a file SQLite keeps beside it (by any spelling, link or hard link), and one that exists must be
+// a regular file (a FIFO would hang the game at its end, a device would swallow the file).
 #pragma once
 
 #include <string>

@@ -63,7 +63,8 @@ TEST_F(SavesScenarioTest, EveryOutputThatWouldWriteIntoTheSaveOrItsJournalsIsRef
           Case{"--record", (dir / "sub/../prefs.sqlite").string()},
           Case{"--record", (dir / "save-link").string()}, Case{"--screenshot", (dir / "save-hard").string()},
           Case{"--report", save + "-wal"}, Case{"--record", save + "-shm"},
-          Case{"--stats", save + "-journal"}, Case{"--record", (dir / "wal-link").string()}}) {
+          Case{"--stats", save + "-journal"}, Case{"--layout-report", save + "-wal"},
+          Case{"--record", (dir / "wal-link").string()}}) {
         GameRun r = Game("--headless --scene 1 --seconds 2 --prefs " + save + " " + c.flag + " " + c.path);
         EXPECT_EQ(r.status, 2) << c.flag << " " << c.path << "\n" << r.err;
         EXPECT_NE(r.err.find(c.flag + " names the save"), std::string::npos) << r.err;

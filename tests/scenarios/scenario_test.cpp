@@ -21,6 +21,8 @@ TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
     };
     for (const Case& c : {Case{"--frobnicate", 2, "unknown option \"--frobnicate\""}, Case{"--fps zero", 2, "--fps: \"zero\""},
                           Case{"--until dawn", 2, "--until: \"dawn\""}, Case{"--seconds", 2, "--seconds needs a value"},
+                          Case{"--safe-insets 10,0,10", 2, "--safe-insets: \"10,0,10\" is not four sizes"},
+                          Case{"--layout-frames 60", 2, "--layout-frames needs --layout-report"},
                           Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"},
                           Case{"--headless --scene 4 --prefs " + Prefs(), 2, "--scene 4 is the test menu: it opens with --dev only"}}) {
         GameRun r = Game(c.args);
