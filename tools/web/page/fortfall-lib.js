@@ -5,12 +5,12 @@ mergeInto(LibraryManager.library, {
   // The save folder (IDBFS, mounted and read in by the page before the game starts) is written back to
   // IndexedDB after a frame that changed the save, at most once in two seconds while the game plays (a
   // battle saves its counters and a castle part's damage at every hit), and at once when the page is
-  // hidden or left. IDBFS copies
-  // each changed file whole, so only the save's own files go: the database and, should a transaction
-  // ever be cut off mid-way, its rollback journal, and the consent status. Anything else in the folder
-  // (the local analytics log, a lock file, a write-ahead log of an older build) stays in the page's
-  // memory and leaves IndexedDB at the first write-back. One write-back runs at a time; changes made
-  // meanwhile get one more after it. A page that another page has taken over from writes nothing.
+  // hidden or left. IDBFS copies each changed file whole, so only the save's own files go: the database
+  // and, should a transaction ever be cut off mid-way, its rollback journal, the consent status and the
+  // advert pacing. Anything else in the folder (the local analytics log, a write-ahead log or lock file of
+  // an older build) stays in the page's memory and leaves IndexedDB at the first write-back. One
+  // write-back runs at a time; changes made meanwhile get one more after it. A page that another page has
+  // taken over from writes nothing.
   $FortfallSave: {
     folder: null,
     kept: {},  // full path -> true
