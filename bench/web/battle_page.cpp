@@ -2,10 +2,10 @@
 // shipped units, four forts that never fall, a keeper holding N live units, the battle scene's scenery)
 // played in the page and drawn by the game's renderer into its canvas, the whole field in view, one frame
 // per animation frame at a fixed 1/60 s. After kWarmFrames it times kFrames frames: the main thread's work
-// in each (the engine's tick with the crowd's update, and the renderer building and issuing its draws;
+// in each (the engine's tick, of it the crowd's update, and the renderer building and issuing its draws;
 // what the GPU then does is the browser's, in another process), then prints one line:
-//   bench: units 300 frames 600 frame p50 .. p95 .. p99 .. max .. tick p50 .. p95 .. draw p50 .. p95 ..
-//   live .. offMesh .. drawCalls .. (milliseconds)
+//   bench: units 300 frames 600 frame p50 .. p95 .. p99 .. max .. tick p50 .. p95 .. crowd p50 .. p95 ..
+//   build p50 .. p95 .. draw p50 .. p95 .. live .. offMesh .. drawCalls .. (milliseconds)
 // The page's address gives the number of units (?units=1000, 300 by default).
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -45,7 +45,7 @@ struct BenchPage {
     std::unique_ptr<fortfall::bench::Battle> battle;
     int units = 300;
     int frames = 0;
-    std::vector<double> total, tick, build, draw;
+    std::vector<double> total, tick, crowd, build, draw;
     std::vector<int> drawCalls;
 
     bool Open(std::string& error) {
@@ -88,7 +88,9 @@ struct BenchPage {
     // One animation frame; false once the figures are out.
     bool Frame() {
         const double start = emscripten_get_now();
+        const double crowdBefore = ff::NavSystem::Get().world().crowdUpdateSeconds();
         battle->Frame();
+        const double crowdMs = (ff::NavSystem::Get().world().crowdUpdateSeconds() - crowdBefore) * 1000.0;
         const double ticked = emscripten_get_now();
         sceneRenderer.Build(*battle->scene, context->DrawableSize(), frame);
         const double built = emscripten_get_now();
@@ -97,18 +99,20 @@ struct BenchPage {
         if (++frames <= kWarmFrames) return true;
         total.push_back(drawn - start);
         tick.push_back(ticked - start);
+        crowd.push_back(crowdMs);
         build.push_back(built - ticked);
         draw.push_back(drawn - built);
         drawCalls.push_back(renderer->DrawCalls());
         if (static_cast<int>(total.size()) < kFrames) return true;
         std::printf(
             "bench: units %d frames %zu frame p50 %.3f p95 %.3f p99 %.3f max %.3f tick p50 %.3f p95 %.3f "
-            "build p50 %.3f p95 %.3f draw p50 %.3f p95 %.3f live %d offMesh %d drawCalls %d\n",
+            "crowd p50 %.3f p95 %.3f build p50 %.3f p95 %.3f draw p50 %.3f p95 %.3f live %d offMesh %d "
+            "drawCalls %d\n",
             units, total.size(), Percentile(total, 0.5), Percentile(total, 0.95), Percentile(total, 0.99),
-            Percentile(total, 1.0), Percentile(tick, 0.5), Percentile(tick, 0.95), Percentile(build, 0.5),
-            Percentile(build, 0.95), Percentile(draw, 0.5), Percentile(draw, 0.95),
-            battle->LiveMobs() + battle->LiveEnemies(), fortfall::bench::Battle::AgentsOffMesh(),
-            drawCalls[drawCalls.size() / 2]);
+            Percentile(total, 1.0), Percentile(tick, 0.5), Percentile(tick, 0.95), Percentile(crowd, 0.5),
+            Percentile(crowd, 0.95), Percentile(build, 0.5), Percentile(build, 0.95), Percentile(draw, 0.5),
+            Percentile(draw, 0.95), battle->LiveMobs() + battle->LiveEnemies(),
+            fortfall::bench::Battle::AgentsOffMesh(), drawCalls[drawCalls.size() / 2]);
         std::fflush(stdout);
         return false;
     }

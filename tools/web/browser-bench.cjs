@@ -64,7 +64,7 @@ async function phonePage(browser) {
         const line = await runner.waitFor(p.lines, (l) => l.startsWith("bench: units"),
                                           (l) => l.startsWith("PAGE ERROR") || l.startsWith("bench: FAIL"), `the ${units}-unit battle`, 1800000);
         const read = (key) => Number(new RegExp(`${key} ([0-9.]+)`).exec(line)[1]);
-        for (const part of ["frame", "tick", "build", "draw"]) {
+        for (const part of ["frame", "tick", "crowd", "build", "draw"]) {
           const [, p50, p95] = new RegExp(`${part} p50 ([0-9.]+) p95 ([0-9.]+)`).exec(line);
           figures[`web_${part}_p50_ms_${units}`] = Number(p50);
           figures[`web_${part}_p95_ms_${units}`] = Number(p95);
@@ -107,6 +107,8 @@ async function phonePage(browser) {
     row(`web_frame_p50_ms_${units}`, "the same, median", "(record)", figures[`web_frame_p50_ms_${units}`]);
     row(`web_tick_p50_ms_${units}`, "of it the engine's tick (crowd, contacts, game code), median", "(record)",
         figures[`web_tick_p50_ms_${units}`]);
+    row(`web_crowd_p50_ms_${units}`, "of the tick the crowd's update (DetourCrowd), median", "(record)",
+        figures[`web_crowd_p50_ms_${units}`]);
     row(`web_build_p50_ms_${units}`, "the scene walked into the frame's draws, median", "(record)", figures[`web_build_p50_ms_${units}`]);
     row(`web_draw_p50_ms_${units}`, "the renderer's GL calls, median", "(record)", figures[`web_draw_p50_ms_${units}`]);
   }
