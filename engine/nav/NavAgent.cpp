@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Growth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefetch.h"
 #include "engine/nav/NavWorldDetail.h"
@@ -110,8 +111,8 @@ void NavSystem::Register(NavAgent& a) {
     if (a.isStopped) world().SetStopped(a._id, true);
     if (a._hasDestination) world().SetDestination(a._id, a._destination);
     a._slot = static_cast<int32_t>(_agents.size());
-    nav_detail::ReserveOneMore(_agents);
-    nav_detail::ReserveOneMore(_ids);
+    ReserveOneMore(_agents);
+    ReserveOneMore(_ids);
     _agents.push_back({&a, &a.transform(), a.transform().version(), a.faceMovement});
     _ids.push_back(a._id);
 }

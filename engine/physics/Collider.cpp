@@ -7,6 +7,7 @@
 #include "engine/core/BitCast.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Growth.h"
 #include "engine/core/Prefetch.h"
 
 namespace ff {
@@ -85,7 +86,10 @@ bool PhysicsSystem::Place(Collider& c) {
     desc.userValue = Pack(c.GetHandle());
     c._body = _world.AddBody(desc);
     if (c._body.IsNull()) return false;
-    if (c._body.index >= _colliders.size()) _colliders.resize(c._body.index + 1);
+    if (c._body.index >= _colliders.size()) {
+        ReserveFor(_colliders, c._body.index + 1);
+        _colliders.resize(c._body.index + 1);
+    }
     _colliders[c._body.index] = {&c, &c.transform(), &c.gameObject()};
     return true;
 }
@@ -134,10 +138,16 @@ void PhysicsSystem::Step(float) {
         _waiting[i] = _waiting.back();
         _waiting.pop_back();
     }
+    // The states go over in batches of a fixed size: the world takes every one before it looks for any
+    // pair, so the batches are one pass, and the buffer does not grow with the battle.
     const size_t count = _colliders.size();
-    _states.resize(count);
+    _states.resize(kStateBatch);
     size_t taken = 0;
     for (size_t i = 0; i < count; ++i) {
+        if (taken == kStateBatch) {
+            _world.SetBodies(std::span<const BodyState>(_states.data(), taken));
+            taken = 0;
+        }
         if (i + kPrefetchAhead < count) {
             const ColliderSlot& ahead = _colliders[i + kPrefetchAhead];
             if (ahead.collider) {

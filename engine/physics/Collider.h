@@ -130,7 +130,8 @@ private:
     std::vector<ColliderSlot> _colliders;
     std::vector<Waiting> _waiting;
     size_t _count = 0;
-    std::vector<BodyState> _states;  // refilled every step
+    static constexpr size_t kStateBatch = 256;
+    std::vector<BodyState> _states;  // refilled every step, kStateBatch at a time
 };
 
 void RegisterPhysicsComponents();
