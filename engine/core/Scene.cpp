@@ -19,7 +19,7 @@ GameObject* Scene::NewObject(std::string name, Transform* parent, bool isTemplat
     Adopt(std::move(owned));
     if (parent) {
         go->_transform._parent = parent;
-        parent->_children.push_back(&go->_transform);
+        parent->LinkChild(go->_transform);
     } else if (!isTemplate) {
         _roots.push_back(go);
     }
@@ -101,22 +101,23 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     };
     GameObject* root = build(build, original, nullptr);
     for (auto& [src, dst] : pairs) {
-        for (auto& c : src->_components) {
+        dst->ReserveComponents(src->_componentCount);
+        for (auto& c : src->components()) {
             std::unique_ptr<Component> copy = c->CreateSame();
             copy->_enabled = c->_enabled;
             copy->_gameObject = dst;
-            dst->_components.push_back(std::move(copy));
+            dst->PushComponent(std::move(copy));
         }
     }
     for (auto& [src, dst] : pairs) {
-        for (size_t i = 0; i < src->_components.size(); ++i) {
+        for (size_t i = 0; i < src->_componentCount; ++i) {
             CopyFields(*src->_components[i], *dst->_components[i], map);
             Lifecycle::Attach(*dst->_components[i]);
         }
     }
     if (parent) {
         root->_transform._parent = parent;
-        parent->_children.push_back(&root->_transform);
+        parent->LinkChild(root->_transform);
     } else {
         _roots.push_back(root);
     }
@@ -176,7 +177,7 @@ void Scene::DestroyAll() {
     while (!_objects.empty()) {
         auto owned = std::move(_objects.back());
         _objects.pop_back();
-        for (auto& c : owned->_components) Lifecycle::EndDestroy(*c);
+        for (auto& c : owned->components()) Lifecycle::EndDestroy(*c);
     }
 }
 
