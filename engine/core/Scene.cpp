@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldCopy.h"
+#include "engine/core/Growth.h"
 
 namespace ff {
 
@@ -44,6 +45,7 @@ GameObject* Scene::CreateTemplateObject(std::string name, Transform* parent) {
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->_scene = this;
     object->_sceneSlot = static_cast<uint32_t>(_objects.size());
+    ReserveOneMore(_objects);
     _objects.push_back(std::move(object));
 }
 
