@@ -36,7 +36,7 @@ const std::string& Name(uint16_t id) {
 }
 }  // namespace Tags
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::GameObject(Name n) : name(n) {}
 
 GameObject::~GameObject() {
     // Components go first, last first: their destructors may still look at the object, which no longer

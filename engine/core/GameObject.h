@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Name.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -29,10 +30,10 @@ private:
     bool _inScene = false;
 
 public:
-    explicit GameObject(std::string name = "GameObject");
+    explicit GameObject(Name name = "GameObject");
     ~GameObject() override;
 
-    std::string name;
+    Name name;
 
     Transform& transform() { return _transform; }
     const Transform& transform() const { return _transform; }

@@ -74,7 +74,7 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
             for (const ModelPart& part : it->second) {
                 MeshInstance inst;
                 if (!MeshFromName(part.mesh, inst.mesh)) continue;
-                inst.material = MaterialIndex(part.material.empty() ? r->material : part.material);
+                inst.material = MaterialIndex(part.material.empty() ? r->material.str() : part.material);
                 inst.model = world * glm::translate(Mat4(1.0f), part.position) * glm::mat4_cast(QuatFromEuler(part.rotation)) *
                              glm::scale(Mat4(1.0f), part.scale);
                 inst.tint = tint;
