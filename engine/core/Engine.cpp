@@ -268,10 +268,10 @@ void Engine::DestroyNow(GameObject* object) {
     };
     collect(collect, object);
     for (GameObject* go : tree) {
-        for (size_t i = 0; i < go->_componentCount; ++i) Lifecycle::BeginDestroy(*go->_components[i]);
+        for (size_t i = 0; i < go->_componentCount; ++i) Lifecycle::BeginDestroy(*go->components()[i]);
     }
     for (GameObject* go : tree) {
-        for (size_t i = 0; i < go->_componentCount; ++i) Lifecycle::EndDestroy(*go->_components[i]);
+        for (size_t i = 0; i < go->_componentCount; ++i) Lifecycle::EndDestroy(*go->components()[i]);
         go->_activeInHierarchy = false;
     }
     if (Transform* p = object->_transform.parent()) {

@@ -36,22 +36,31 @@ const std::string& Name(uint16_t id) {
 }
 }  // namespace Tags
 
-GameObject::GameObject(Name n) : name(n) {}
+GameObject::GameObject(Name n) : name(n), _one() {}
 
 GameObject::~GameObject() {
     // Components go first, last first: their destructors may still look at the object, which no longer
     // lists the one going.
     while (_componentCount > 0) {
-        std::unique_ptr<Component> going = std::move(_components[--_componentCount]);
+        std::unique_ptr<Component> going = std::move(Slots()[--_componentCount]);
         going.reset();
     }
+    if (_componentRoom > 1)
+        delete[] _many;
+    else
+        _one.~unique_ptr();
 }
 
 void GameObject::ReserveComponents(size_t count) {
     if (count <= _componentRoom) return;
-    auto grown = std::make_unique<std::unique_ptr<Component>[]>(count);
-    for (uint16_t i = 0; i < _componentCount; ++i) grown[i] = std::move(_components[i]);
-    _components = std::move(grown);
+    auto* grown = new std::unique_ptr<Component>[count];
+    std::unique_ptr<Component>* was = Slots();
+    for (uint16_t i = 0; i < _componentCount; ++i) grown[i] = std::move(was[i]);
+    if (_componentRoom > 1)
+        delete[] _many;
+    else
+        _one.~unique_ptr();
+    _many = grown;
     _componentRoom = static_cast<uint16_t>(count);
 }
 
@@ -59,14 +68,15 @@ void GameObject::PushComponent(std::unique_ptr<Component> component) {
     // Objects get their components once, when they are made or loaded: the array grows one at a time,
     // so that it holds exactly what the object has.
     ReserveComponents(size_t{_componentCount} + 1);
-    _components[_componentCount++] = std::move(component);
+    Slots()[_componentCount++] = std::move(component);
 }
 
 void GameObject::EraseComponent(const Component* component) {
+    std::unique_ptr<Component>* slots = Slots();
     for (uint16_t i = 0; i < _componentCount; ++i) {
-        if (_components[i].get() != component) continue;
-        std::unique_ptr<Component> going = std::move(_components[i]);
-        for (uint16_t k = i; k + 1 < _componentCount; ++k) _components[k] = std::move(_components[k + 1]);
+        if (slots[i].get() != component) continue;
+        std::unique_ptr<Component> going = std::move(slots[i]);
+        for (uint16_t k = i; k + 1 < _componentCount; ++k) slots[k] = std::move(slots[k + 1]);
         --_componentCount;
         going.reset();
         return;
@@ -95,7 +105,7 @@ void GameObject::RefreshActiveInHierarchy() {
     _activeInHierarchy = now;
     // Index loops: a callback may add components.
     for (size_t i = 0; i < _componentCount; ++i) {
-        Component* c = _components[i].get();
+        Component* c = Slots()[i].get();
         if (now) {
             Lifecycle::Activate(*c);
             if (!_activeInHierarchy) return;  // a callback switched us off again
@@ -124,7 +134,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 int GameObject::ComponentIndex(const Component* c) const {
     for (size_t i = 0; i < _componentCount; ++i) {
-        if (_components[i].get() == c) return static_cast<int>(i);
+        if (components()[i].get() == c) return static_cast<int>(i);
     }
     return -1;
 }

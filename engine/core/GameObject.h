@@ -1,6 +1,7 @@
 // A scene object: name, tag, layer, active flag, a transform and its components. A battle holds
-// thousands, so an object is laid out to be small: its flags sit in the base's last word, its transform
-// is a member that finds it by its place, and its components are an array of exactly their number.
+// thousands, so an object is laid out to be small: its flags sit in the base's last word, its name is a
+// shared name, its transform is a member that finds it by its place, and its components are one held in
+// place or an array of exactly their number.
 #pragma once
 
 #include <cstddef>
@@ -107,7 +108,9 @@ public:
     }
     // In the order they were added. Adding a component may move the array: walk it by index where a
     // callback may add one.
-    std::span<const std::unique_ptr<Component>> components() const { return {_components.get(), _componentCount}; }
+    std::span<const std::unique_ptr<Component>> components() const {
+        return {_componentRoom > 1 ? _many : &_one, _componentCount};
+    }
     int ComponentIndex(const Component* c) const;
 
 private:
@@ -122,10 +125,17 @@ private:
     void PushComponent(std::unique_ptr<Component> component);
     void EraseComponent(const Component* component);
 
+    std::unique_ptr<Component>* Slots() { return _componentRoom > 1 ? _many : &_one; }
+
     Transform _transform;
-    std::unique_ptr<std::unique_ptr<Component>[]> _components;
+    // Room for one component is the object itself (most objects of a battle have one or none); past
+    // that, `_many` is an array of `_componentRoom`.
+    union {
+        std::unique_ptr<Component> _one;
+        std::unique_ptr<Component>* _many;
+    };
     uint16_t _componentCount = 0;
-    uint16_t _componentRoom = 0;
+    uint16_t _componentRoom = 1;
     uint32_t _sceneSlot = 0;
     Scene* _scene = nullptr;
 };

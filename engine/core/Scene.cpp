@@ -113,8 +113,8 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     }
     for (auto& [src, dst] : pairs) {
         for (size_t i = 0; i < src->_componentCount; ++i) {
-            CopyFields(*src->_components[i], *dst->_components[i], map);
-            Lifecycle::Attach(*dst->_components[i]);
+            CopyFields(*src->components()[i], *dst->components()[i], map);
+            Lifecycle::Attach(*dst->components()[i]);
         }
     }
     if (parent) {

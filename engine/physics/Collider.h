@@ -109,7 +109,6 @@ private:
     struct ColliderSlot {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;
-        const GameObject* object = nullptr;
     };
 
     // A collider switched on where its shape could not be taken (not finite, a layer past 31): it gets its

@@ -252,7 +252,7 @@ BodyId ContactWorld::AddBody(const BodyDesc& desc) {
     }
     Body& body = _bodies[slot];
     staged.serial = _nextSerial++;
-    staged.userValue = desc.userValue;
+    StoreUserValue(slot, desc.userValue);
     staged.toggleStep = _stepIndex;
     staged.layer = static_cast<std::uint8_t>(desc.layer);
     staged.trigger = desc.trigger;
@@ -273,6 +273,7 @@ bool ContactWorld::RemoveBody(BodyId id) {
     body->alive = false;
     body->enabled = false;
     FreeBox(*body);
+    StoreUserValue(id.index, 0);
     --_liveCount;
     _ids.Release(id.index);
     return true;
@@ -335,9 +336,20 @@ bool ContactWorld::SetLayer(BodyId id, int layer) {
 bool ContactWorld::SetUserValue(BodyId id, std::uint64_t userValue) {
     Body* body = Find(id, "SetUserValue");
     if (body) {
-        body->userValue = userValue;
+        StoreUserValue(id.index, userValue);
     }
     return body != nullptr;
+}
+
+void ContactWorld::StoreUserValue(std::uint32_t slot, std::uint64_t userValue) {
+    if (slot >= _userValues.size()) {
+        if (userValue == 0) {
+            return;
+        }
+        ReserveFor(_userValues, slot + 1);
+        _userValues.resize(slot + 1, 0);
+    }
+    _userValues[slot] = userValue;
 }
 
 std::size_t ContactWorld::SetBodies(std::span<const BodyState> states) {
@@ -395,7 +407,7 @@ int ContactWorld::Layer(BodyId id) const {
 
 std::uint64_t ContactWorld::UserValue(BodyId id) const {
     const Body* body = Find(id, "UserValue");
-    return body ? body->userValue : 0;
+    return body && id.index < _userValues.size() ? _userValues[id.index] : 0;
 }
 
 std::int32_t ContactWorld::CellCoord(float v) const {

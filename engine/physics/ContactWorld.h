@@ -136,7 +136,6 @@ private:
         float radius = 0.0f;    // a sphere's
         std::uint32_t box = kNoBox;
         std::uint64_t serial = 0;
-        std::uint64_t userValue = 0;
         // The step index at which the enabled flag last changed.
         std::uint64_t toggleStep = 0;
         std::uint8_t layer = 0;
@@ -198,6 +197,7 @@ private:
     bool StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation);
     static bool MoveTo(Body& body, const glm::vec3& center, const char* operation);
     void FreeBox(Body& body);
+    void StoreUserValue(std::uint32_t slot, std::uint64_t userValue);
     OrientedBox OrientedBoxOf(const Body& body) const;
 
     void GatherActive();
@@ -213,6 +213,8 @@ private:
 
     std::vector<Body> _bodies;
     std::vector<BoxShape> _boxes;
+    // By slot, as far as the last body given a user value other than 0: most callers give none.
+    std::vector<std::uint64_t> _userValues;
     std::vector<std::uint32_t> _freeBoxes;
     IdSlots _ids;                    // the bodies' generations and free places
     std::vector<OrderEntry> _order;  // live bodies in creation order (removed ones pruned at Step)
