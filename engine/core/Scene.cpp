@@ -13,8 +13,8 @@ Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildI
 
 Scene::~Scene() { DestroyAll(); }
 
-GameObject* Scene::NewObject(std::string name, Transform* parent, bool isTemplate) {
-    auto owned = std::make_unique<GameObject>(std::move(name));
+GameObject* Scene::NewObject(Name name, Transform* parent, bool isTemplate) {
+    auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
     go->_isTemplate = isTemplate;
     Adopt(std::move(owned));
@@ -28,7 +28,7 @@ GameObject* Scene::NewObject(std::string name, Transform* parent, bool isTemplat
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
-    GameObject* go = NewObject(std::move(name), parent, false);
+    GameObject* go = NewObject(Name(name), parent, false);
     if (_awake) {
         go->_inScene = true;
         go->RefreshActiveInHierarchy();
