@@ -88,7 +88,8 @@ public:
 // ones. Contacts that end are not passed on: no component listens for them.
 // The enabled colliders are kept in one list beside their objects' transforms, in the order of their
 // bodies in the contact world; each step one sweep over it reads every collider's world shape, layer and
-// trigger flag into a dense array of body states that the contact world takes in one pass.
+// trigger flag into a dense array of body states that the contact world takes, a batch at a time, before it
+// looks for any pair.
 class PhysicsSystem : public EngineSystem {
 public:
     static PhysicsSystem& Get();  // installed in the Contacts phase by InstallEngineSystems
