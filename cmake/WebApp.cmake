@@ -18,10 +18,11 @@ target_link_options(fortfall PRIVATE
   # Ninja generator escapes a '$' in link flags once too few times for the shell.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_ff_page}/library-funcs.json"
   "--js-library=${_ff_page}/fortfall-lib.js"
+  "--js-library=${_ff_page}/screen-lib.js"
   # 3.1.6 cannot minify the page with the node modules Debian ships.
   -sMINIFY_HTML=0
   "--shell-file=${_ff_page}/shell.html"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets/scenes@/assets/scenes"
   "--preload-file=${FORTFALL_WEB_FONT}@/assets/fonts/${_ff_web_font_name}")
 set_property(TARGET fortfall APPEND PROPERTY LINK_DEPENDS
-  "${_ff_page}/shell.html" "${_ff_page}/fortfall-lib.js" "${_ff_page}/library-funcs.json")
+  "${_ff_page}/shell.html" "${_ff_page}/fortfall-lib.js" "${_ff_page}/screen-lib.js" "${_ff_page}/library-funcs.json")

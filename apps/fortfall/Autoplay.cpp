@@ -8,6 +8,7 @@
 #include "engine/services/AdScreens.h"
 #include "engine/services/ConsentFormScreen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
@@ -159,8 +160,10 @@ bool Autoplay::Tap(ff::Button& button) {
     if (_input && image) {
         ff::UiGeometry at = ff::MeasureGraphic(button.gameObject(), image->size(), {});
         if (ff::UiSystem::Get().ButtonAt(at.centre) == &button) {
-            _input->PointerPressed(at.centre.x, at.centre.y);
-            _tapAt = at.centre;
+            // Measured on the game's screen; the touch is in window pixels.
+            ff::Vec2 touch = ff::Canvas::ScreenToWindow(at.centre, {_input->WindowWidth(), _input->WindowHeight()});
+            _input->PointerPressed(touch.x, touch.y);
+            _tapAt = touch;
             _tapPending = true;
             return true;
         }
@@ -374,8 +377,11 @@ void Autoplay::Step(ff::InputState& input) {
     if (!AimX(c.x, c.z, target)) return;
     float dx = target - c.x;
     if (std::fabs(dx) < 0.25f) return;
-    // A deliberate drag: 3 window pixels a frame clears the axis dead zone at any window width.
-    float step = (dx > 0 ? 3.0f : -3.0f) * static_cast<float>(input.WindowWidth()) / 540.0f;
+    // A deliberate drag: 3 pixels a frame of a 540 px wide game clears the axis dead zone at any size.
+    const ff::ScreenShape& shape = ff::Canvas::Screen();
+    const float gameWidth = static_cast<float>(shape.game.width) * static_cast<float>(input.WindowWidth()) /
+                            static_cast<float>(std::max(shape.drawable.x, 1));
+    float step = (dx > 0 ? 3.0f : -3.0f) * gameWidth / 540.0f;
     _pointerX += step;
     if (_pointerX < 10.0f || _pointerX > static_cast<float>(input.WindowWidth()) - 10.0f) {
         // Out of room: lift and put the finger down again in the middle (a new touch is not a swipe).

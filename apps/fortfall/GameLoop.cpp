@@ -9,10 +9,14 @@
 #include <memory>
 #include <sstream>
 
+#include "AssetDir.h"
 #include "Autoplay.h"
+#include "LayoutReport.h"
+#include "OutputFiles.h"
 #include "Report.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/StepClock.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/GlobalInput.h"
@@ -34,8 +38,10 @@
 #include "game/flow/BattleChecks.h"
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
+#include "game/cannon/PlayerController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/SoundChecks.h"
+#include "game/services/GDPRConsent.h"
 #include "game/services/AdvertStats.h"
 #include "game/ui/UiManager.h"
 
@@ -141,20 +147,16 @@ int RunGame(const Options& o, FrameHost& host) {
 
     std::optional<ff::InputScript> script;
     if (!o.inputFile.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(o.inputFile, ec)) {
-            ff::Log::Error("--input: " + o.inputFile + " is not a readable file");
+        // A recording of a whole day of play is far below this.
+        constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+        std::string text;
+        std::string whyNot;
+        if (ff::ReadRegularFile(OutputPath(o.inputFile), kMaxInputBytes, text, whyNot) != ff::FileRead::Read) {
+            ff::Log::Error("--input: " + o.inputFile + " is not a readable file (" + whyNot + ")");
             return 2;
         }
-        std::ifstream in(o.inputFile);
-        if (!in) {
-            ff::Log::Error("--input: cannot read " + o.inputFile);
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string parseError;
-        script = ff::InputScript::Parse(ss.str(), parseError);
+        script = ff::InputScript::Parse(text, parseError);
         if (!script) {
             ff::Log::Error(o.inputFile + ": " + parseError);
             return 2;
@@ -190,15 +192,16 @@ int RunGame(const Options& o, FrameHost& host) {
     }
     if (!engine.LoadSceneNow(FirstScene(o))) return 3;  // the loader wrote the error line
 
-    std::ofstream stats;
-    if (!o.statsFile.empty()) {
-        stats.open(o.statsFile, std::ios::app);
-        if (!stats) {
-            ff::Log::Error("--stats: cannot write " + o.statsFile);
+    const std::string statsPath = o.statsFile.empty() ? std::string() : OutputPath(o.statsFile);
+    if (!statsPath.empty()) {
+        std::string whyNot;
+        if (!ff::WriteRegularFile(statsPath, "", true, whyNot)) {
+            ff::Log::Error("--stats: cannot write " + o.statsFile + " (" + whyNot + ")");
             return 2;
         }
     }
     int levelsFinished = 0;
+    bool statsFailed = false;
     double levelOutcomeLoad = -1.0;  // load time of the scene whose outcome was last counted
 
     // The device's events since the last step; the game's input for each step, which the device's share,
@@ -220,6 +223,14 @@ int RunGame(const Options& o, FrameHost& host) {
         input.SetRecorder(recorder.get());
     }
     if (script) host.UseFrameSeconds(script->FrameSeconds());
+    std::unique_ptr<LayoutReport> layout;
+    if (!o.layoutReportFile.empty()) {
+        layout = std::make_unique<LayoutReport>();
+        if (!layout->Open(FontPath(o.assetDir), o.layoutFrames, error)) {
+            ff::Log::Error(error);
+            return 2;
+        }
+    }
     FrameTimes frameTimes;
     CrowdClock crowdClock;
     ff::Scene* lastFrameScene = nullptr;  // the scene the last frame began in; null before the first
@@ -229,9 +240,15 @@ int RunGame(const Options& o, FrameHost& host) {
         if (ui && levelOutcomeLoad != ff::Time::S().levelLoadTime && (PanelShown(ui->winPanel) || PanelShown(ui->failPanel))) {
             levelOutcomeLoad = ff::Time::S().levelLoadTime;
             ++levelsFinished;
-            if (stats.is_open()) {
-                stats << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
-                      << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << std::endl;
+            if (!statsPath.empty()) {
+                std::ostringstream line;
+                line << "level " << levelsFinished << ' ' << (PanelShown(ui->winPanel) ? "win" : "fail") << " game "
+                     << ff::Time::unscaledTime() << " rssKb " << ResidentKb() << '\n';
+                std::string whyNot;
+                if (!ff::WriteRegularFile(statsPath, line.str(), true, whyNot) && !statsFailed) {
+                    statsFailed = true;
+                    ff::Log::Error("--stats: cannot write " + o.statsFile + " (" + whyNot + ")");
+                }
             }
         }
         if (o.levels > 0 && levelsFinished >= o.levels && levelOutcomeLoad != ff::Time::S().levelLoadTime) return false;
@@ -263,6 +280,10 @@ int RunGame(const Options& o, FrameHost& host) {
         const auto frameStart = std::chrono::steady_clock::now();
         ff::Scene* sceneBefore = engine.activeScene();
         if (!host.PumpEvents(device)) return false;
+        const ff::ScreenShape shapeAtStart = ff::Canvas::Screen();
+        // "Mouse X" is measured across the game's screen, which a landscape window shows between bars.
+        input.SetGameWidth(static_cast<float>(shapeAtStart.game.width) * static_cast<float>(device.WindowWidth()) /
+                           static_cast<float>(std::max(shapeAtStart.drawable.x, 1)));
         // A frame longer than a second (a machine woken from sleep) counts as one: the clock drops what is
         // past its steps anyway, and a recording's frames stay within what a script may hold.
         const double frameSeconds = std::min(host.FrameSeconds(), ff::InputScript::kLongestFrame);
@@ -273,7 +294,9 @@ int RunGame(const Options& o, FrameHost& host) {
         const int steps = clock.Take(frameSeconds);
         bool running = true;
         if (steps > 0) deviceShare.Begin(device, steps);
+        ff::Scene* sceneBeforeStep = sceneBefore;
         for (int step = 0; step < steps && running; ++step) {
+            sceneBeforeStep = engine.activeScene();
             input.BeginFrame();
             if (recorder) recorder->SetTime(ff::Time::unscaledTime());
             deviceShare.Feed(step, input);
@@ -285,8 +308,23 @@ int RunGame(const Options& o, FrameHost& host) {
             running = afterStep();
         }
         if (steps > 0) device.BeginFrame();
-        host.Present();
+        // A step that replaced the scene ends with the new one not yet started (its panels and loading
+        // screens as the file has them): the player keeps the old picture until a step has run it.
+        const bool sceneReplaced = engine.activeScene() != sceneBeforeStep;
+        if (!sceneReplaced) host.Present();
         ++report.frames;
+        // A frame drawn at another shape than it was played at (the window changed as it was drawn) is
+        // not the layout: what game code placed for the old shape is placed again next frame. A frame
+        // without a step shows what the last one did.
+        if (layout && steps > 0 && !sceneReplaced && ff::Canvas::Screen() == shapeAtStart) {
+            layout->AfterFrame(report.frames, ff::Time::unscaledTime(), ff::SceneManager::ActiveBuildIndex());
+            // As they come, for a run that never ends (the browser's) or a watcher of the log.
+            for (const std::string& line : layout->TakeNewLines()) {
+                char at[48];
+                std::snprintf(at, sizeof at, " (frame %lld, %.2f s)", report.frames, ff::Time::unscaledTime());
+                ff::Log::Info("layout: " + line + at);
+            }
+        }
         {
             // Loading: a frame that replaced the scene, or the first frame of its scene.
             ff::Scene* sceneAfter = engine.activeScene();
@@ -334,6 +372,7 @@ int RunGame(const Options& o, FrameHost& host) {
         report.castlePartsCaptured = RunStats::castlePartsCaptured;
         report.shop = RunStats::purchases;
         report.multipliers = RunStats::multipliers;
+        report.wins = RunStats::wins;
         report.cannonShots = RunStats::cannonShots;
         report.adverts = {AdvertStats::shown, AdvertStats::failed, AdvertStats::rewarded, AdvertStats::banners,
                           AdvertStats::shownAt};
@@ -349,15 +388,19 @@ int RunGame(const Options& o, FrameHost& host) {
         if (recorder) {
             input.SetRecorder(nullptr);
             ff::GlobalInput().SetRecorder(nullptr);
-            std::ofstream out(o.recordFile, std::ios::binary | std::ios::trunc);
             std::string text = recorder->Script({"fortfall recording: replay with --input (same seed, same save)",
                                                  "seed " + std::to_string(o.seed),
                                                  o.sceneGiven ? "scene " + std::to_string(o.scene) : "scene: the normal first scene",
                                                  "screen " + std::to_string(o.width) + " x " + std::to_string(o.height)});
-            if (!out || !(out << text) || !out.flush()) {
-                ff::Log::Error("--record: cannot write " + o.recordFile);
+            std::string whyNot;
+            if (!ff::WriteRegularFile(OutputPath(o.recordFile), text, false, whyNot)) {
+                ff::Log::Error("--record: cannot write " + o.recordFile + " (" + whyNot + ")");
                 exitStatus = 5;
             }
+        }
+        if (layout && !layout->Write(o.layoutReportFile, error)) {
+            ff::Log::Error(error);
+            exitStatus = 5;
         }
         if (!o.reportFile.empty() && !WriteReport(report, o.reportFile, error)) {
             ff::Log::Error(error);
@@ -382,15 +425,22 @@ int CheckScenes(const Options& o) {
         std::string sceneError;
         auto scene = ff::LoadSceneFile(scenes[i].file, scenes[i].name, static_cast<int>(i), sceneError, o.assetDir);
         if (scene) {
-            // Loaded is not enough for a battle: every level must be playable to its end.
+            // Loaded is not enough: every level of a battle must be playable to its end, and the consent
+            // scene must lead on to the game.
+            std::vector<std::string> problems;
             for (StageManager* stages : scene->FindObjectsOfType<StageManager>(true)) {
-                std::vector<std::string> problems = CheckBattle(*stages);
-                if (!problems.empty()) {
-                    sceneError = scenes[i].file + ": " + problems.front() +
-                                 (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
-                    scene.reset();
-                    break;
-                }
+                for (std::string& p : CheckBattle(*stages)) problems.push_back(std::move(p));
+            }
+            for (PlayerController* player : scene->FindObjectsOfType<PlayerController>(true)) {
+                for (std::string& p : CheckCannon(*player)) problems.push_back(std::move(p));
+            }
+            if (scenes[i].name == kConsentSceneName && scene->FindObjectsOfType<GDPRConsent>(true).empty()) {
+                problems.push_back("/objects: the consent scene has no GDPRConsent gate, so it never leads on to the game");
+            }
+            if (!problems.empty()) {
+                sceneError = scenes[i].file + ": " + problems.front() +
+                             (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+                scene.reset();
             }
         }
         if (scene) {

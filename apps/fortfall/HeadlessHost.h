@@ -6,7 +6,7 @@
 
 #include "GameLoop.h"
 #include "WindowHost.h"
-#include "engine/render/Camera.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/ui/Canvas.h"
 
 namespace fortfall::app {
@@ -14,9 +14,10 @@ namespace fortfall::app {
 class HeadlessHost : public FrameHost {
 public:
     explicit HeadlessHost(const Options& o) : _options(o), _frame(1.0 / o.fps) {
-        // The screen a headless run stands for: --input coordinates, the canvas and the camera all use it.
-        ff::Camera::SetScreenSize(o.width, o.height);
-        ff::Canvas::SetScreenSize(o.width, o.height);
+        // The screen a headless run stands for: --input coordinates are its pixels, and the game's own
+        // screen (the canvas and the camera) is shaped inside it as a window's would be.
+        ff::Canvas::SetSafeInsets(o.safeInsets);
+        ff::UseDrawable({o.width, o.height});
     }
     bool PumpEvents(ff::InputState& input) override {
         input.SetWindowSize(_options.width, _options.height);

@@ -25,6 +25,19 @@ bool ParseNumber(std::string_view text, T& out) {
     }
 }
 
+// "a,b,c": whole numbers separated by commas, each at least `least`.
+bool ParseList(std::string_view text, int least, std::vector<int>& out) {
+    out.clear();
+    while (true) {
+        size_t comma = text.find(',');
+        int value = 0;
+        if (!ParseNumber(text.substr(0, comma), value) || value < least) return false;
+        out.push_back(value);
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -69,6 +82,12 @@ Tools:
                         folder when installed, else the folder the game was built from)
   --stats FILE          append one line per finished level: its number, outcome, game time and memory
   --levels N            stop once N levels have been won or lost
+  --safe-insets T,R,B,L the window's edges a notch or system bar covers, in pixels (top, right, bottom,
+                        left); the HUD is laid out inside the rest, as on a phone
+  --layout-report FILE  check every frame's layout (no two canvas rectangles or world labels overlap
+                        but where the scenes mean them to, none leaves the screen) and write the
+                        problems and the rectangles of the frames that showed them as JSON
+  --layout-frames N,... with --layout-report: also write the rectangles of these frames
   --verbose             echo the debug log to standard error
   --dev                 the development aids: a DEV button on the home screen opens the test menu (not
                         in the package or the browser build)
@@ -171,6 +190,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = need(i, a);
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.levels) || o.levels < 1) return bad(a, *v, "a number of levels (1 or more)");
+        } else if (a == "--safe-insets") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            std::vector<int> edges;
+            if (!ParseList(*v, 0, edges) || edges.size() != 4) return bad(a, *v, "four sizes in pixels: top,right,bottom,left");
+            o.safeInsets = {edges[0], edges[1], edges[2], edges[3]};
+        } else if (a == "--layout-report") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (v->empty()) return bad(a, *v, "a file path");
+            o.layoutReportFile = std::string(*v);
+        } else if (a == "--layout-frames") {
+            auto v = need(i, a);
+            if (!v) return std::nullopt;
+            if (!ParseList(*v, 1, o.layoutFrames)) return bad(a, *v, "a list of frame numbers (1 or more, separated by commas)");
         } else if (a == "--assets") {
             auto v = need(i, a);
             if (!v) return std::nullopt;
@@ -187,6 +221,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = std::string(flag) + " needs --autoplay";
             return std::nullopt;
         }
+    }
+    if (!o.layoutFrames.empty() && o.layoutReportFile.empty()) {
+        error = "--layout-frames needs --layout-report";
+        return std::nullopt;
     }
     return o;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/ui/ScreenShape.h"
 
 namespace fortfall::app {
 
@@ -43,6 +46,12 @@ struct Options {
     std::string assetDir;
     std::string statsFile;  // one line per finished level (soak runs)
     int levels = -1;        // stop once this many levels have finished
+    // Edges of the window that a notch or a system bar covers, in window pixels (a phone's safe area).
+    ff::SafeInsets safeInsets;
+    // Every frame's layout is checked; problems, and the rectangles of the frames that showed them first
+    // and of layoutFrames, go to this JSON file.
+    std::string layoutReportFile;
+    std::vector<int> layoutFrames;
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error` to one clear line.

@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OutputFiles.h"
+#include "engine/core/RegularFile.h"
+
 namespace fortfall::app {
 
 void FrameTimes::Add(double ms, bool loading, long long frame, double gameSeconds) {
@@ -88,6 +91,9 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
     nlohmann::json multipliers = nlohmann::json::array();
     for (const auto& m : r.multipliers) multipliers.push_back({{"factor", m.factor}, {"coinsAdded", m.coinsAdded}});
     j["multiplier"] = multipliers;
+    nlohmann::json wins = nlohmann::json::array();
+    for (const auto& w : r.wins) wins.push_back({{"coins", w.coins}, {"diamonds", w.diamonds}});
+    j["wins"] = wins;
     j["cannonShots"] = r.cannonShots;
     j["sounds"] = r.sounds;
     j["haptics"] = r.haptics;
@@ -105,9 +111,9 @@ bool WriteReport(const RunReport& r, const std::string& path, std::string& error
         std::cout << text << std::flush;
         return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !(out << text) || !out.flush()) {
-        error = "cannot write the report to " + path;
+    std::string whyNot;
+    if (!ff::WriteRegularFile(OutputPath(path), text, false, whyNot)) {
+        error = "cannot write the report to " + path + " (" + whyNot + ")";
         return false;
     }
     return true;

@@ -67,6 +67,7 @@ struct RunReport {
     int castlePartsCaptured = 0;
     std::vector<RunStats::Purchase> shop;
     std::vector<RunStats::Multiplier> multipliers;
+    std::vector<RunStats::Banking> wins;
     std::map<std::string, int> cannonShots;  // per cannon model object name
     std::map<std::string, int> sounds;
     std::map<std::string, int> haptics;

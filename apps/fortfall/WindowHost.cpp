@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/Canvas.h"
 
 namespace fortfall::app {
 
@@ -23,9 +24,10 @@ namespace fortfall::app {
 class SceneView {
 public:
     bool Open(const ff::GlContextOptions& options, const std::string& assetDir, std::string& error) {
-        _context = ff::GlContext::Create(options);
+        std::string whyNot;
+        _context = ff::GlContext::Create(options, &whyNot);
         if (!_context) {
-            error = "cannot open an OpenGL 3.3 window (is there a display?); run with --headless";
+            error = "cannot open an OpenGL 3.3 window: " + whyNot + "; run with --headless";
             return false;
         }
         _renderer = std::make_unique<ff::Renderer>(ff::RendererOptions{FontPath(assetDir)});
@@ -72,6 +74,13 @@ public:
         go.height = _options.height;
         go.fullscreen = _options.fullscreen;
         if (!_view.Open(go, _options.assetDir, error)) return false;
+        // --safe-insets are window pixels; the canvas takes the drawable's.
+        glm::ivec2 ws = _view.context().WindowSize();
+        glm::ivec2 ds = _view.context().DrawableSize();
+        auto scale = [](int inset, int to, int from) { return from > 0 ? inset * to / from : inset; };
+        const ff::SafeInsets& in = _options.safeInsets;
+        ff::Canvas::SetSafeInsets({scale(in.top, ds.y, ws.y), scale(in.right, ds.x, ws.x), scale(in.bottom, ds.y, ws.y),
+                                   scale(in.left, ds.x, ws.x)});
         _last = std::chrono::steady_clock::now();
         return true;
     }
@@ -86,6 +95,8 @@ public:
             ff::SdlInputResult r = _sdl.Feed(e, input, ws.x, ws.y);
             if (r.quit) keepGoing = false;
         }
+        // The size the window has after its events, for everything this frame places and draws.
+        ff::UseDrawable(_view.context().DrawableSize());
         return keepGoing;
     }
 

@@ -9,8 +9,10 @@
 #include "GameLoop.h"
 #include "HeadlessHost.h"
 #include "Options.h"
+#include "OutputFiles.h"
 #include "WindowHost.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/OpenPreferenceStore.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebHost.h"
 #endif
@@ -18,13 +20,6 @@
 namespace {
 
 void OnStopSignal(int) { fortfall::app::RequestStop(); }
-
-// Whether two paths name one file: the same path once made absolute and normal, or the same file on disk.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) && !ec) return true;
-    return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec);
-}
 
 }  // namespace
 
@@ -51,9 +46,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!options->reportFile.empty() && options->reportFile != "-" && !options->prefsPath.empty() &&
-        SameFile(options->reportFile, options->prefsPath)) {
-        std::fprintf(stderr, "error: --report names the save given with --prefs; the report would replace it\n");
+    const std::string savePath = options->prefsPath.empty() ? ff::DefaultPreferencePath() : options->prefsPath;
+    if (std::string problem = OutputFilesProblem(*options, savePath); !problem.empty()) {
+        std::fprintf(stderr, "error: %s\n", problem.c_str());
         return 2;
     }
     std::signal(SIGINT, OnStopSignal);
@@ -64,7 +59,11 @@ int main(int argc, char** argv) {
         return RunGame(*options, host);
     }
     // SDL would otherwise pick a driver that draws nowhere and the game would run unseen for ever.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "error: no display to open a window on; run with --headless (make play runs the headless demo)\n");
         return 6;
     }

@@ -18,7 +18,8 @@ Engine& Engine::Get() {
 const char* FramePhaseName(FramePhase phase) {
     static constexpr const char* kNames[kFramePhaseCount] = {
         "input",   "contacts", "starts",    "updates",       "path_agents", "animators", "routines",
-        "tweens",  "callbacks", "delayed_calls", "destroys", "audio",       "camera",    "draw"};
+        "tweens",  "callbacks", "delayed_calls", "destroys", "audio",       "camera",    "saves",
+        "draw"};
     int i = static_cast<int>(phase);
     return i >= 0 && i < kFramePhaseCount ? kNames[i] : "unknown";
 }
@@ -91,6 +92,9 @@ void Engine::Tick(double unscaledDelta) {
         RunPhase(FramePhase::Camera, t.deltaTime);
         EndPhase(FramePhase::Camera);
     }
+    // The save store tidies what the frame wrote, paused or not.
+    RunPhase(FramePhase::Saves, t.deltaTime);
+    EndPhase(FramePhase::Saves);
     if (_timing) ++_phaseTimes.frames;
 }
 

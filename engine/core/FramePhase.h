@@ -20,6 +20,7 @@ enum class FramePhase : uint8_t {
     Destroys,      // end-of-frame destroys, then a pending scene load
     Audio,         // the sound backend advances (unscaled time)
     Camera,        // virtual cameras blend and shake
+    Saves,         // the save store lands and tidies what the frame wrote
     Draw,          // the platform draws the frame (after Tick)
     Count
 };

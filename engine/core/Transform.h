@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -48,6 +49,8 @@ public:
     std::size_t size() const;
     Transform* front() const;
     Transform* back() const;
+    // A copy of the list as it is now, to walk while children move.
+    operator std::vector<Transform*>() const { return std::vector<Transform*>(begin(), end()); }  // NOLINT
 
 private:
     const Transform* _parent;

@@ -18,6 +18,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/data/SceneJson.h"
 #include "engine/data/SettingsReaders.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -32,6 +33,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxSceneFileBytes = std::size_t{16} << 20;
 // Far deeper than any scene needs, far shallower than what the loader's recursion can take.
 constexpr int kMaxObjectDepth = 64;
+// Components on one object, and in one template's whole tree: the shipped scenes use at most 13 and
+// 167. A template is copied while the game plays (units, icons, notices), so one far past that makes
+// every copy a frame's worth of work.
+constexpr std::size_t kMaxComponentsPerObject = 64;
+constexpr std::size_t kMaxComponentsPerTemplate = 1024;
 constexpr int kMaxJsonDepth = 256;
 // Error lines echo names from the file; a runaway name must not turn one line into megabytes.
 constexpr std::size_t kMaxFileInMessage = 240;
@@ -342,46 +348,7 @@ std::string ResolveSceneFile(const std::string& path, const fs::path& assetRoot,
 // Reads a resolved scene file: only a regular file (no device, FIFO or folder) of at most
 // kMaxSceneFileBytes.
 bool ReadResolvedFile(const std::string& resolved, std::string& text, std::string& whyNot) {
-    // Non-blocking, so that a FIFO cannot hold the open; it is then refused as not a regular file.
-    int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        whyNot = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok) {
-        whyNot = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        whyNot = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        ok = false;
-    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxSceneFileBytes) {
-        whyNot = "it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB";
-        ok = false;
-    }
-    if (ok) {
-        // The size may change while we read: read no more than the limit allows, whatever fstat said.
-        text.clear();
-        char buffer[1 << 16];
-        for (;;) {
-            ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                whyNot = std::strerror(errno);
-                ok = false;
-                break;
-            }
-            if (got == 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-            if (text.size() > kMaxSceneFileBytes) {
-                whyNot = "it is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB";
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return ok;
+    return ReadRegularFile(resolved, kMaxSceneFileBytes, text, whyNot) == FileRead::Read;
 }
 
 bool ReadSceneFile(const std::string& path, const fs::path& assetRoot, std::string& text, std::string& identity,
@@ -447,7 +414,12 @@ public:
             ExpectObject(*j, w, "a template object");
             std::string name = NameOf(*j, w);
             if (_scene.FindTemplate(name)) w.Key("name").Fail("duplicate template \"" + name + "\"");
+            const std::size_t before = pending.size();
             BuildObject(*j, w, nullptr, true, pending, 1);
+            if (pending.size() - before > kMaxComponentsPerTemplate) {
+                w.Fail(std::to_string(pending.size() - before) + " components in one template (at most " +
+                       std::to_string(kMaxComponentsPerTemplate) + "): every copy of it would cost as much");
+            }
         }
         ApplyFields(pending);
         ResolveFixups(true);
@@ -534,6 +506,10 @@ private:
         }
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array()) w.Key("components").Fail("expected a list of components");
+            if (it->size() > kMaxComponentsPerObject) {
+                w.Key("components").Fail(std::to_string(it->size()) + " components on one object (at most " +
+                                         std::to_string(kMaxComponentsPerObject) + ")");
+            }
             for (size_t i = 0; i < it->size(); ++i) {
                 const Json& cj = (*it)[i];
                 Where cw = w.Key("components").Index(i);

@@ -120,7 +120,10 @@ void InputState::SetWindowSize(int width, int height) {
 }
 
 float InputState::Axis(std::string_view name) const {
-    if (name == "Mouse X") return _delta.x * ReferenceWidth / static_cast<float>(_windowWidth) * AxisScale;
+    if (name == "Mouse X") {
+        const float width = _gameWidth > 0.0f ? _gameWidth : static_cast<float>(_windowWidth);
+        return _delta.x * ReferenceWidth / width * AxisScale;
+    }
     if (_reportedAxes.insert(std::string(name)).second)
         Log::Error("Input: unknown axis '" + std::string(name) + "' (known: \"Mouse X\")");
     return 0.0f;

@@ -28,7 +28,7 @@ public:
     // The reference canvas the game's layout and axis tuning are made for.
     static constexpr float ReferenceWidth = 1080.0f;
     static constexpr float ReferenceHeight = 1920.0f;
-    // "Mouse X" = pointer dx converted to reference-canvas pixels (dx * 1080 / windowWidth), times this.
+    // "Mouse X" = pointer dx converted to reference-canvas pixels (dx * 1080 / game width), times this.
     // So a deliberate drag of 2 window pixels per frame in a 540 px wide window reads 0.2, clearing the
     // game's 0.1 dead zone, and the same physical swipe reads the same on any window width.
     static constexpr float AxisScale = 0.05f;
@@ -48,6 +48,9 @@ public:
     // Window size in pixels; defaults to the reference canvas. Non-positive sizes are rejected with an
     // error line and the previous size is kept.
     void SetWindowSize(int width, int height);
+    // How wide the game's screen is in window pixels, when it is not the whole window (a portrait game
+    // between bars); "Mouse X" is measured against it. Zero or less: the window's width.
+    void SetGameWidth(float windowPixels) { _gameWidth = windowPixels; }
 
     bool PointerHeld() const { return _held; }
     // Went down / went up this frame. A tap that starts and ends within one frame shows both.
@@ -79,6 +82,7 @@ private:
     std::set<Key> _keysDown;
     int _windowWidth = static_cast<int>(ReferenceWidth);
     int _windowHeight = static_cast<int>(ReferenceHeight);
+    float _gameWidth = 0.0f;
     mutable std::set<std::string, std::less<>> _reportedAxes;
     class InputRecorder* _recorder = nullptr;
 };

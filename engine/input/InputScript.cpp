@@ -30,7 +30,12 @@ std::optional<double> Number(std::string_view token) {
     return value;
 }
 
-std::string Quoted(std::string_view token) { return "'" + std::string(token) + "'"; }
+// A token as an error line shows it: a script may hold a token of megabytes, and the line stays short.
+std::string Quoted(std::string_view token) {
+    constexpr std::size_t kShown = 40;
+    if (token.size() <= kShown) return "'" + std::string(token) + "'";
+    return "'" + std::string(token.substr(0, kShown)) + "...' (" + std::to_string(token.size()) + " bytes)";
+}
 
 std::optional<float> Position(std::string_view token) {
     auto value = Number(token);

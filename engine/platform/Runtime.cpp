@@ -16,6 +16,7 @@
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/OpenPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SaveSystem.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -58,6 +59,7 @@ void InstallEngineSystems() {
     engine.Install(FramePhase::Callbacks, MainLoopCallbacks::Get());
     engine.Install(FramePhase::Audio, AudioSystem::Get());
     engine.Install(FramePhase::Camera, CameraRigSystemInstance());
+    engine.Install(FramePhase::Saves, SaveSystem::Get());
 }
 
 Runtime::~Runtime() {

@@ -25,6 +25,10 @@ public:
     // nowhere needs neither (the defaults do nothing).
     virtual void BeginTransaction() {}
     virtual void EndTransaction() {}
+
+    // Called by the engine once a frame, after every write of the frame (the Saves phase): a store
+    // that keeps a file lands what it held back and tidies its journal here. Never game code.
+    virtual void AfterFrame() {}
 };
 
 struct PrefEntry {

@@ -2,67 +2,69 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace ff {
 namespace {
 
-// A lock file removed by its owner between our open and our lock is retried; more than a few
-// such races in a row means something else is deleting it.
-constexpr int kAttempts = 8;
+// SQLite locks bytes from 1 GiB to 1 GiB + 512 of the file; this one is far from them.
+constexpr off_t kLockByte = off_t{1} << 40;
+
+// Whether the lock is taken; `held` says another open file description has it.
+bool LockByte(int fd, bool& held) {
+    held = false;
+#if defined(F_OFD_SETLK) && !defined(__EMSCRIPTEN__)
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockByte;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    held = errno == EAGAIN || errno == EACCES;
+    return false;
+#else
+    // One page of the browser has the file to itself; elsewhere the whole-file lock of the descriptor.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    held = errno == EWOULDBLOCK;
+    return false;
+#endif
+}
 
 }  // namespace
 
-std::unique_ptr<SaveLock> SaveLock::Acquire(const std::string& savePath, Outcome& outcome, std::string& whyNot) {
+std::unique_ptr<SaveLock> SaveLock::Acquire(const std::string& savePath, Outcome& outcome,
+                                            std::string& whyNot) {
     outcome = Outcome::Failed;
-    // Two spellings of one save (a symlink, "./", "..") must meet at one lock file.
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(savePath, error);
-    if (error) {
-        whyNot = "cannot resolve " + savePath + " (" + error.message() + ")";
+    int fd = ::open(savePath.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        // Every later write would fail too.
+        if (errno == EACCES || errno == EROFS || errno == EPERM) {
+            whyNot = "the file is read-only";
+        } else {
+            whyNot = "cannot open " + savePath + " to lock it (" + std::strerror(errno) + ")";
+        }
         return nullptr;
     }
-    const std::string lockPath = resolved.string() + ".lock";
-
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            whyNot = "cannot open the lock file " + lockPath + " (" + std::strerror(errno) + ")";
-            return nullptr;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int lockError = errno;
-            ::close(fd);
-            if (lockError == EWOULDBLOCK) {
-                outcome = Outcome::HeldElsewhere;
-                whyNot = "another running game has it open (" + lockPath + " is locked)";
-            } else {
-                whyNot = "cannot lock " + lockPath + " (" + std::strerror(lockError) + ")";
-            }
-            return nullptr;
-        }
-        // The owner before us removes the file before it lets go; a lock on a removed file locks nothing.
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::lstat(lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            outcome = Outcome::Locked;
-            return std::unique_ptr<SaveLock>(new SaveLock(lockPath, fd));
-        }
+    bool held = false;
+    if (!LockByte(fd, held)) {
+        int lockError = errno;
         ::close(fd);
+        if (held) {
+            outcome = Outcome::HeldElsewhere;
+            whyNot = "another running game has it open (the file is locked)";
+        } else {
+            whyNot = "cannot lock " + savePath + " (" + std::strerror(lockError) + ")";
+        }
+        return nullptr;
     }
-    whyNot = "cannot lock " + lockPath + " (it keeps being removed)";
-    return nullptr;
+    outcome = Outcome::Locked;
+    return std::unique_ptr<SaveLock>(new SaveLock(fd));
 }
 
 SaveLock::~SaveLock() {
-    ::unlink(_lockPath.c_str());
     ::close(_fd);
 }
 

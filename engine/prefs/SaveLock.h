@@ -1,10 +1,11 @@
-// One running game per save: an advisory lock on a lock file beside the save (`<save>.lock`), held
-// for the life of the object. The OS drops it when the process ends, however it ends, so a crashed
-// game never locks its save for good. The lock is per open, so two stores in one process exclude
-// each other just as two processes do.
+// One running game per save: an advisory lock on one byte of the save file itself, far past anything
+// SQLite locks, held for the life of the object. It belongs to the file, not to a name, so every
+// spelling of the save (a symlink, "./", a hard link elsewhere) meets the same lock. The OS drops it when
+// the process ends, however it ends, so a crashed game never locks its save for good. It is a lock of
+// the open file description, so two stores in one process exclude each other just as two processes
+// do, and it never touches the locks SQLite holds through its own descriptors.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,21 +15,20 @@ class SaveLock {
 public:
     enum class Outcome { Locked, HeldElsewhere, Failed };
 
-    // Locks the save at `savePath` (spelled as it should appear in messages). Without the lock the
-    // result is null, `outcome` says whether another game holds it and `whyNot` says why in words.
-    static std::unique_ptr<SaveLock> Acquire(const std::string& savePath, Outcome& outcome, std::string& whyNot);
+    // Locks the save at `savePath` (spelled as it should appear in messages), which must exist. Without
+    // the lock the result is null, `outcome` says whether another game holds it and `whyNot` says why.
+    static std::unique_ptr<SaveLock> Acquire(const std::string& savePath, Outcome& outcome,
+                                             std::string& whyNot);
 
-    // Removes the lock file, then lets go of the lock.
+    // Lets go of the lock. Closing a descriptor of the save drops the POSIX locks this process holds on
+    // it, so it must outlive SQLite's connection (or come while SQLite holds none, as during opening).
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
-    const std::string& LockPath() const { return _lockPath; }
-
 private:
-    SaveLock(std::string lockPath, int fd) : _lockPath(std::move(lockPath)), _fd(fd) {}
+    explicit SaveLock(int fd) : _fd(fd) {}
 
-    std::string _lockPath;
     int _fd = -1;
 };
 

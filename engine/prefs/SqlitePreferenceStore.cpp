@@ -31,8 +31,6 @@ constexpr const char* kUpsert =
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 
-// Caps the WAL file a killed game leaves behind; prefs are a few hundred bytes.
-constexpr int kJournalSizeLimit = 1 << 20;
 // Opening may wait a moment for the sqlite3 tool to finish a write; the game is not running frames yet.
 constexpr int kOpenBusyTimeoutMs = 250;
 // Closing waits a little longer for held-back writes: it is the last chance to save them.
@@ -40,6 +38,8 @@ constexpr int kCloseBusyTimeoutMs = 1000;
 // Not SQLite result codes. NaN and infinities are values the game cannot read back from the file.
 constexpr int kNotFiniteFailure = -1;
 constexpr int kFileGoneFailure = -2;
+constexpr int kUnpairedEndFailure = -3;
+constexpr int kCheckpointFailure = -4;
 // A hostile file could hold thousands of unreadable rows: the first few are named, the rest counted.
 constexpr int kMaxRowReports = 5;
 // Keys in error lines are cut so that a runaway key cannot flood the log.
@@ -285,6 +285,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         return nullptr;
     }
 
+    // The lock comes first for a file that exists: a game on a hard link of a save another game plays on
+    // must not even read it (SQLite would look for that game's log beside the other name). Taking it
+    // writes nothing, and it is declared before the connection so that it goes after it.
+    SaveLock::Outcome lockOutcome = SaveLock::Outcome::Failed;
+    std::unique_ptr<SaveLock> lock;
+    if (exists && !(lock = SaveLock::Acquire(path, lockOutcome, whyNot))) return nullptr;
+
     // This SQLite reads "file:..." names as URIs with options, and ":memory:" as no file at all; a
     // path from the command line must stay a plain path.
     std::string fileName = path.front() == '/' ? path : "./" + path;
@@ -321,20 +328,22 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     }
     if (!QuickCheck(db.get(), whyNot) || !CheckPrefsTable(db.get(), answer == "0", whyNot)) return nullptr;
 
-    // Still nothing written: a file another game is playing on keeps every row that game earns.
-    SaveLock::Outcome lockOutcome = SaveLock::Outcome::Failed;
-    std::unique_ptr<SaveLock> lock = SaveLock::Acquire(absolutePath, lockOutcome, whyNot);
-    if (!lock) return nullptr;
+    // A new file: SQLite has just made it, and another game may have made it at the same moment.
+    if (!lock && !(lock = SaveLock::Acquire(absolutePath, lockOutcome, whyNot))) return nullptr;
 
-    if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", answer, error)) {
+    const SaveJournal journal = PlatformSaveJournal();
+    const std::string journalMode = std::string("PRAGMA journal_mode=") + journal.mode;
+    if (!QueryText(db.get(), journalMode.c_str(), answer, error)) {
         whyNot = error;
         return nullptr;
     }
-    if (answer != "wal") {
-        Log::Info("prefs: " + path + " stays in journal mode " + answer + " (WAL unavailable)");
+    if (sqlite3_stricmp(answer.c_str(), journal.mode) != 0) {
+        Log::Info("prefs: " + path + " stays in journal mode " + answer + " (" + journal.mode +
+                  " unavailable)");
     }
-    std::string pragmas =
-        "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit) + ";";
+    const bool walMode = sqlite3_stricmp(answer.c_str(), "wal") == 0;
+    std::string pragmas = std::string("PRAGMA synchronous=") + journal.synchronous +
+                          "; PRAGMA journal_size_limit=" + std::to_string(journal.sizeLimitBytes) + ";";
     if (!Exec(db.get(), pragmas.c_str(), error) || !Exec(db.get(), kCreateTable, error)) {
         whyNot = error;
         return nullptr;
@@ -351,6 +360,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     store->_absolutePath = absolutePath;
     store->_device = info.st_dev;
     store->_inode = info.st_ino;
+    store->_journal = journal;
+    store->_walMode = walMode;
+    // The store checkpoints by itself, so SQLite's automatic checkpoint (at 1,000 pages) stands down.
+    if (walMode && journal.checkpointAfterQuietFrames > 0) {
+        sqlite3_wal_hook(store->_db, &SqlitePreferenceStore::OnLogCommit, store.get());
+    }
     if (!store->LoadAll(select.get())) {
         whyNot = sqlite3_errmsg(store->_db);
         return nullptr;
@@ -365,6 +380,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, sqli
     : _path(std::move(path)), _db(db), _upsert(upsert) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (_transactionDepth > 0) {
+        // Half an event must not reach the file: the open transaction's writes stay unsaved.
+        Log::Error("prefs: a transaction of " + std::to_string(_open.size()) +
+                   " writes was still open when " + _path + " closed; it is not saved");
+    }
     // A quit that already waited for the file in vain does not wait a second time.
     bool saved = _waitedInVain ? SaveHeldBack() : Flush();
     if (!saved) {
@@ -405,8 +425,8 @@ bool SqlitePreferenceStore::LoadAll(sqlite3_stmt* select) {
         }
         if (++unreadable > kMaxRowReports) continue;
         std::string value = prefs_text::Shown(ColumnText(select, 2), 32);
-        Log::Error("prefs: '" + ShownKey(key) + "' in " + _path + " does not read as kind '" + ShownKey(kind) +
-                   "' (its value is '" + value + "'); the game uses its default for it");
+        Log::Error("prefs: '" + ShownKey(key) + "' in " + _path + " does not read as kind '" +
+                   ShownKey(kind) + "' (its value is '" + value + "'); the game uses its default for it");
     }
     if (unreadable > kMaxRowReports) {
         Log::Error("prefs: " + std::to_string(unreadable - kMaxRowReports) + " more rows in " + _path +
@@ -443,30 +463,108 @@ bool SqlitePreferenceStore::StillOurFile() const {
     return info.st_dev == _device && info.st_ino == _inode;
 }
 
-void SqlitePreferenceStore::Write(std::string_view key) {
-    _waitedInVain = false;
-    if (_heldBack.empty()) {
-        if (SaveOne(key) == SaveResult::Failed) _heldBack.emplace_back(key);
-        return;
-    }
-    // The newest value of a key takes the place of its older one at the back of the line.
-    for (auto it = _heldBack.begin(); it != _heldBack.end(); ++it) {
+namespace {
+
+// The newest value of a key takes the place of its older one at the back of the line.
+void MoveToBack(std::vector<std::string>& line, std::string_view key) {
+    for (auto it = line.begin(); it != line.end(); ++it) {
         if (*it == key) {
-            _heldBack.erase(it);
+            line.erase(it);
             break;
         }
     }
-    _heldBack.emplace_back(key);
-    SaveHeldBack();
+    line.emplace_back(key);
+}
+
+}  // namespace
+
+void SqlitePreferenceStore::Write(std::string_view key) {
+    _waitedInVain = false;
+    if (_transactionDepth > 0) {
+        MoveToBack(_open, key);
+        return;
+    }
+    MoveToBack(_heldBack, key);
+    Land();
+}
+
+void SqlitePreferenceStore::BeginTransaction() {
+    ++_transactionDepth;
+}
+
+void SqlitePreferenceStore::EndTransaction() {
+    if (_transactionDepth == 0) {
+        if (_reportedFailures.insert(kUnpairedEndFailure).second) {
+            Log::Error("prefs: a transaction was ended that was never begun; ignored");
+        }
+        return;
+    }
+    if (--_transactionDepth > 0) return;
+    _waitedInVain = false;
+    for (const std::string& key : _open) MoveToBack(_heldBack, key);
+    _open.clear();
+    Land();
+}
+
+void SqlitePreferenceStore::AfterFrame() {
+    if (!_heldBack.empty() && --_framesToRetry <= 0 && !Land()) _framesToRetry = kRetryFrames;
+    if (_logPages > 0 && ++_quietFrames >= _journal.checkpointAfterQuietFrames) Checkpoint();
+}
+
+int SqlitePreferenceStore::OnLogCommit(void* store, sqlite3*, const char*, int pages) {
+    static_cast<SqlitePreferenceStore*>(store)->_logPages = pages;
+    return SQLITE_OK;
+}
+
+void SqlitePreferenceStore::Landed() {
+    _quietFrames = -1;  // the frame that wrote is not a quiet one: its AfterFrame brings this to 0
+    if (_logPages >= _journal.checkpointAtLogPages) Checkpoint();
 }
 
 bool SqlitePreferenceStore::Flush() {
+    if (!_heldBack.empty()) {
+        sqlite3_busy_timeout(_db, kCloseBusyTimeoutMs);
+        bool saved = Land();
+        sqlite3_busy_timeout(_db, 0);
+        _waitedInVain = !saved;
+    }
+    if (_logPages > 0) Checkpoint();
+    return _heldBack.empty();
+}
+
+bool SqlitePreferenceStore::Land() {
     if (_heldBack.empty()) return true;
-    sqlite3_busy_timeout(_db, kCloseBusyTimeoutMs);
-    bool saved = SaveHeldBack();
-    sqlite3_busy_timeout(_db, 0);
-    _waitedInVain = !saved;
-    return saved;
+    auto attempt = [this] {
+        if (_heldBack.size() > 1) return SaveHeldBack();
+        SaveResult result = SaveOne(_heldBack.front());
+        if (result == SaveResult::Failed) return false;
+        if (_holding) Log::Info("prefs: 1 held-back save reached " + _path);
+        _heldBack.clear();
+        return true;
+    };
+    bool landed = attempt();
+    // On a full disk the log itself may hold the space the write needs: fold it in and try once more.
+    if (!landed && _logPages > 0 && Checkpoint()) landed = attempt();
+    if (landed) Landed();
+    _holding = !landed;
+    if (landed) _framesToRetry = 0;
+    return landed;
+}
+
+bool SqlitePreferenceStore::Checkpoint() {
+    if (!StillOurFile()) return false;
+    int rc = sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        _logPages = 0;
+        return true;
+    }
+    // A reader (the sqlite3 tool) holding the log, or a disk too full for the file to grow: the log
+    // keeps the writes safe meanwhile, and the next frame tries again.
+    if (_reportedFailures.insert(kCheckpointFailure).second) {
+        Log::Info("prefs: cannot fold the log of " + _path + " into the file now (" + sqlite3_errmsg(_db) +
+                  "); trying again after later frames");
+    }
+    return false;
 }
 
 bool SqlitePreferenceStore::Savable(std::string_view key) {
@@ -558,7 +656,8 @@ bool SqlitePreferenceStore::SaveHeldBack() {
         ReportFailure(rc, failedKey, reason, true);
         return false;
     }
-    Log::Info("prefs: " + std::to_string(_heldBack.size()) + " held-back saves reached " + _path);
+    if (_holding)
+        Log::Info("prefs: " + std::to_string(_heldBack.size()) + " held-back saves reached " + _path);
     _heldBack.clear();
     return true;
 }

@@ -59,7 +59,7 @@ Camera::Lens Camera::UsableLens() const {
     bool farOk = std::isfinite(farClip) && farClip > nearClip;
     if (fovOk && nearOk && farOk) {
         _reportedBadLens = false;
-        return {glm::radians(fieldOfView), nearClip, farClip};
+        return Widened({glm::radians(fieldOfView), nearClip, farClip});
     }
     if (!_reportedBadLens) {
         _reportedBadLens = true;
@@ -70,7 +70,19 @@ Camera::Lens Camera::UsableLens() const {
     float fov = std::isfinite(fieldOfView) ? std::clamp(fieldOfView, kMinFovDegrees, kMaxFovDegrees) : 60.0f;
     float nearPlane = std::isfinite(nearClip) ? std::max(nearClip, kMinNear) : 0.3f;
     float farPlane = std::isfinite(farClip) && farClip > nearPlane ? farClip : nearPlane * 1000.0f;
-    return {glm::radians(fov), nearPlane, farPlane};
+    return Widened({glm::radians(fov), nearPlane, farPlane});
+}
+
+Camera::Lens Camera::Widened(Lens lens) const {
+    const float aspect = Aspect();
+    if (!(fitWidthAspect > 0.0f) || !(fitWidthAspect <= 4.0f) || !(aspect < fitWidthAspect)) return lens;
+    const float tanHalf = std::tan(lens.fovRadians * 0.5f) * fitWidthAspect / aspect;
+    lens.fovRadians = std::min(2.0f * std::atan(tanHalf), glm::radians(kMaxFovDegrees));
+    return lens;
+}
+
+float Camera::ViewFieldOfView() const {
+    return glm::degrees(UsableLens().fovRadians);
 }
 
 Mat4 Camera::ViewMatrix() const {

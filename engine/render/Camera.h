@@ -23,12 +23,17 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    // On a screen narrower than this (width / height) the camera keeps the width of view it has at this
+    // aspect and sees more above and below instead, so a tall phone is shown the whole field rather than
+    // a slice of it [Limit: 0 to 4; 0: the vertical field of view holds at every aspect].
+    float fitWidthAspect = 0.0f;
 
     template <class V>
     void Fields(V& v) {
         v("fieldOfView", fieldOfView);
         v("nearClip", nearClip);
         v("farClip", farClip);
+        v("fitWidthAspect", fitWidthAspect);
     }
 
     // The screen every camera draws to, in pixels (default 1080x1920, a portrait phone). A size that is not
@@ -38,6 +43,8 @@ public:
     static int ScreenHeight();
     static float Aspect() { return static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight()); }
 
+    // The vertical field of view drawn with on the current screen (fieldOfView, widened by fitWidthAspect).
+    float ViewFieldOfView() const;
     // OpenGL conventions: view space looks down -Z, clip depth runs from -1 (near) to 1 (far).
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
@@ -65,6 +72,7 @@ private:
     // The projection settings made usable: a broken field of view or clip range gives one error line (until
     // it is fixed) and is clamped, so the matrices never hold NaN or infinity.
     Lens UsableLens() const;
+    Lens Widened(Lens lens) const;
     void Unlist();
 
     mutable bool _reportedBadLens = false;

@@ -23,9 +23,15 @@ namespace ff {
 struct CameraDesc {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
-    // Drawable pixels (not window points on high-DPI screens); the canvas uses the same pixels.
+    // The game's screen in drawable pixels (not window points on high-DPI screens): its size, which the
+    // canvas's pixels and the projection use, and where it stands in the drawable.
     glm::ivec2 viewport{540, 960};
+    glm::ivec2 origin{0, 0};
+    // The whole drawable; what lies outside the game's screen is cleared to surroundColour. Zero: the
+    // game's screen is the whole drawable.
+    glm::ivec2 surface{0, 0};
     glm::vec4 clearColour{0.62f, 0.84f, 0.98f, 1.0f};
+    glm::vec4 surroundColour{0.043f, 0.063f, 0.13f, 1.0f};
 };
 
 struct LightingDesc {
@@ -110,6 +116,8 @@ struct WorldLabel {
     glm::vec4 colour{1.0f};
     glm::vec4 outlineColour{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;  // pixels
+    // Slid in from the screen's edge so that all of it shows.
+    bool keepOnScreen = false;
 };
 
 // Pixels, origin bottom-left.
@@ -136,6 +144,8 @@ struct CanvasImage {
     FillMethod fillMethod = FillMethod::Horizontal;
     float alpha = 1.0f;
     float rotation = 0.0f;
+    // Part of the HUD that world labels make way for (not a full-screen cover or a flying icon).
+    bool labelsGiveWay = false;
 };
 
 enum class TextAlign { Left, Centre, Right };
@@ -150,6 +160,7 @@ struct CanvasText {
     glm::vec4 outlineColour{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;  // pixels
     float alpha = 1.0f;
+    bool labelsGiveWay = false;  // as for images
 };
 
 using CanvasItem = std::variant<CanvasImage, CanvasText>;

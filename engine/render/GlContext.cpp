@@ -11,12 +11,19 @@
 namespace ff {
 namespace {
 
-bool HasDisplay() {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+// The display the environment names, for messages.
+std::string NamedDisplay() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    if (wayland && *wayland) return "WAYLAND_DISPLAY='" + Log::Printable(wayland) + "'";
+    return "DISPLAY='" + Log::Printable(x11 ? x11 : "") + "'";
 }
 
 bool StartVideo(const std::string& driver) {
@@ -46,28 +53,43 @@ void SetAttributes(const GlContextOptions& options, int samples) {
 
 bool HasCurrentGlContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
-std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
+std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, std::string* whyNot) {
     std::unique_ptr<GlContext> gl(new GlContext());
     const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    auto fail = [whyNot](const std::string& reason) {
+        if (whyNot) *whyNot = reason;
+        else Log::Error("render: " + reason);
+        return nullptr;
+    };
 
     std::string driver = options.videoDriver;
     const bool videoRunning = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     if (videoRunning && !driver.empty() && driver != SDL_GetCurrentVideoDriver()) {
-        Log::Error("render: cannot use video driver '" + driver + "': video already runs on '" +
-                   SDL_GetCurrentVideoDriver() + "'");
-        return nullptr;
+        return fail("cannot use video driver '" + driver + "': video already runs on '" + SDL_GetCurrentVideoDriver() + "'");
     }
+    const bool chooseDriver = driver.empty() && !videoRunning && !std::getenv("SDL_VIDEODRIVER");
     // Screenshots on a machine without any display still get a context from the offscreen driver.
-    const bool offscreenFallback = options.mode == WindowMode::Hidden && driver.empty() && !videoRunning &&
-                                   !std::getenv("SDL_VIDEODRIVER");
+    const bool offscreenFallback = options.mode == WindowMode::Hidden && chooseDriver;
     if (offscreenFallback && !HasDisplay()) driver = "offscreen";
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // A visible window goes on the display the environment names: an X display alone is X's, so SDL
+    // does not go looking for others (and the Wayland library does not complain on the way).
+    if (options.mode == WindowMode::Visible && chooseDriver && !Set("WAYLAND_DISPLAY") && Set("DISPLAY")) driver = "x11";
+#endif
     gl->_videoStarted = StartVideo(driver);
     if (!gl->_videoStarted && offscreenFallback && driver.empty()) gl->_videoStarted = StartVideo("offscreen");
     if (!gl->_videoStarted) {
-        Log::Error(std::string("render: cannot start SDL video (") + SDL_GetError() + ")");
-        return nullptr;
+        if (options.mode == WindowMode::Visible && chooseDriver) {
+            return fail("no window can be opened on the display " + NamedDisplay() + " (" + SDL_GetError() + ")");
+        }
+        return fail(std::string("cannot start SDL video (") + SDL_GetError() + ")");
     }
     gl->_videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // A display was named but nothing answers there: SDL falls back to a driver that shows nothing (and
+    // whose context can hang when it is destroyed). A visible window goes on the named display or nowhere.
+    if (options.mode == WindowMode::Visible && chooseDriver && (gl->_videoDriver == "offscreen" || gl->_videoDriver == "dummy")) {
+        return fail("no window can be opened on the display " + NamedDisplay() + " (nothing answers there)");
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.mode == WindowMode::Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -92,18 +114,15 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
         gl->_window = nullptr;
     }
     if (!gl->_context) {
-        Log::Error(std::string("render: no ") + api + " context on video driver '" + gl->_videoDriver +
-                   "' (" + SDL_GetError() + ")");
-        return nullptr;
+        return fail(std::string("no ") + api + " context on video driver '" + gl->_videoDriver + "' (" + SDL_GetError() +
+                    ")");
     }
 
     gl->_gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (gl->_gles != options.gles || version < (options.gles ? 30 : 33)) {
-        Log::Error(std::string("render: asked for ") + api + " but got OpenGL " +
-                   (gl->_gles ? "ES " : "") + std::to_string(version / 10) + "." +
-                   std::to_string(version % 10));
-        return nullptr;
+        return fail(std::string("asked for ") + api + " but got OpenGL " + (gl->_gles ? "ES " : "") +
+                    std::to_string(version / 10) + "." + std::to_string(version % 10));
     }
     auto text = [](GLenum name) {
         const GLubyte* value = glGetString(name);

@@ -35,8 +35,9 @@ bool HasCurrentGlContext();
 
 class GlContext {
 public:
-    // Nullptr and one error line when no window or no OpenGL 3.3 (ES 3.0) context can be made.
-    static std::unique_ptr<GlContext> Create(const GlContextOptions& options = {});
+    // Nullptr and one error line when no window or no OpenGL 3.3 (ES 3.0) context can be made; with
+    // `whyNot` the reason goes there instead of the log, for a caller that says it in its own line.
+    static std::unique_ptr<GlContext> Create(const GlContextOptions& options = {}, std::string* whyNot = nullptr);
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;

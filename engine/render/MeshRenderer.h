@@ -59,6 +59,9 @@ public:
     float maxDistance = 0.0f;
     Color color{1, 1, 1, 1};
     Color outlineColor{0, 0, 0, 0.8f};
+    // Drawn whole even when its point is near the screen's edge: the label slides in to stay on screen
+    // (a prompt over the cannon at the end of its travel).
+    bool keepOnScreen = false;
     template <class V>
     void Fields(V& v) {
         v("text", text);
@@ -67,6 +70,7 @@ public:
         v("maxDistance", maxDistance);
         v("color", color);
         v("outlineColor", outlineColor);
+        v("keepOnScreen", keepOnScreen);
     }
     static void Methods(MethodTable<TextLabel>& m) { m("SetText", &TextLabel::SetText); }
     void SetText(const std::string& value) { text = value; }

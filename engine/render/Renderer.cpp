@@ -570,7 +570,7 @@ void Renderer::Impl::UploadAtlas() {
 void Renderer::Impl::DrawOverlay(const FrameDesc& frame) {
     overlay.Clear();
     FontAtlas* text = font.Loaded() ? &font : nullptr;
-    overlay.AddLabels(frame.labels, frame.camera, text);
+    overlay.AddLabels(frame.labels, frame.camera, text, frame.canvas);
     overlay.AddCanvas(frame.canvas, text);
     const auto& quads = overlay.Quads();
     if (quads.empty()) return;
@@ -616,11 +616,24 @@ void Renderer::Impl::Render(const FrameDesc& frame) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    const glm::ivec2 origin = frame.camera.origin;
+    const glm::ivec2 surface = frame.camera.surface;
+    const bool framed = surface.x > 0 && surface.y > 0 &&
+                        (origin != glm::ivec2(0) || surface != viewport);
+    if (framed) {
+        // The bars beside (or above and below) the game's screen, then the screen itself.
+        const glm::vec4& around = frame.camera.surroundColour;
+        glViewport(0, 0, surface.x, surface.y);
+        glClearColor(around.r, around.g, around.b, around.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(origin.x, origin.y, viewport.x, viewport.y);
+    }
+    glViewport(origin.x, origin.y, viewport.x, viewport.y);
     const glm::vec4& clear = frame.camera.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -648,6 +661,7 @@ void Renderer::Impl::Render(const FrameDesc& frame) {
     }
     DrawOverlay(frame);
     glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
     report(problems, message);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/render/Particles.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRole.h"
+#include "engine/ui/UiSystem.h"
 
 namespace ff {
 namespace {
@@ -29,6 +31,111 @@ glm::vec3 V3(Color c) { return glm::vec3(c.r, c.g, c.b); }
 
 }  // namespace
 
+void UseDrawable(glm::ivec2 drawable) {
+    static ScreenShape laidOut;  // the shape the canvases were last laid out for here
+    Canvas::SetDrawable(drawable);
+    const ScreenBox game = Canvas::Screen().game;
+    Camera::SetScreenSize(game.width, game.height);
+    // The canvases take the new scale and their rects the new places at once: an object game code puts
+    // on the screen this frame (the cannon's bar) is kept in the canvas's units, and placed under the
+    // old scale it would land off by the change.
+    if (!(Canvas::Screen() == laidOut)) {
+        laidOut = Canvas::Screen();
+        UiSystem::Get().Layout();
+    }
+}
+
+void CollectWorldLabels(std::vector<WorldLabel>& out, std::vector<const TextLabel*>* from) {
+    out.clear();
+    if (from) from->clear();
+    const float pixelScale = static_cast<float>(Camera::ScreenHeight()) / 1920.0f;
+    Camera* viewer = Camera::main();
+    Vec3 eye = viewer ? viewer->transform().position() : Vec3(0.0f);
+    for (TextLabel* label : TextLabel::All()) {
+        if (!label->isActiveAndEnabled() || label->text.empty()) continue;
+        WorldLabel w;
+        w.text = label->text;
+        w.position = label->transform().position();
+        if (viewer && label->maxDistance > 0.0f && glm::length(w.position - eye) > label->maxDistance) continue;
+        w.pixelHeight = label->pixelHeight * pixelScale;
+        w.worldHeight = std::max(0.0f, label->worldHeight);
+        w.colour = V4(label->color);
+        w.outlineColour = V4(label->outlineColor);
+        w.outlineWidth = label->outlineColor.a > 0.0f ? std::max(1.0f, 3.0f * pixelScale) : 0.0f;
+        w.keepOnScreen = label->keepOnScreen;
+        out.push_back(w);
+        if (from) from->push_back(label);
+    }
+}
+
+bool CoversScreen(const ScreenRect& r) {
+    constexpr float slack = 1.0f;
+    return r.x <= slack && r.y <= slack && r.x + r.width >= static_cast<float>(Canvas::ScreenWidth()) - slack &&
+           r.y + r.height >= static_cast<float>(Canvas::ScreenHeight()) - slack;
+}
+
+// Flying icons and veils lie over the field without being the HUD.
+bool LabelsShowThrough(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const auto* role = t->gameObject().GetComponent<LayoutRole>();
+        if (role && role->enabled() && (role->role == UiLayoutRole::Flight || role->role == UiLayoutRole::Veil)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ToCanvasItems(const std::vector<UiDrawItem>& items, std::vector<CanvasItem>& out) {
+    out.clear();
+    out.reserve(items.size());
+    // World labels make way for the HUD, but not for what lies over a full-screen cover (a panel's
+    // dimmed backdrop already keeps the world under it), icons flying over the field or a veil.
+    bool covered = false;
+    for (const UiDrawItem& item : items) {
+        PixelRect rect{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+        const bool seen = item.color.a >= 0.02f && !(item.fillMethod != UiFillMethod::None && item.fillAmount <= 0.0f);
+        const GameObject* object = item.object.Get();
+        bool cover = false;
+        if (item.kind == UiDrawItem::Kind::Image) {
+            cover = seen && CoversScreen(item.rect);
+            CanvasImage img;
+            img.rect = rect;
+            img.colour = V4(item.color);
+            img.shape = static_cast<ImageShape>(static_cast<int>(item.shape));
+            img.cornerRadius = item.cornerRadius;
+            img.fillAmount = item.fillAmount;
+            img.fillMethod = item.fillMethod == UiFillMethod::Radial ? FillMethod::Radial : FillMethod::Horizontal;
+            img.rotation = item.rotation;
+            img.labelsGiveWay = seen && !cover && !covered && object && !LabelsShowThrough(*object);
+            out.emplace_back(img);
+        } else {
+            CanvasText text;
+            text.text = item.text;
+            text.rect = rect;
+            text.pixelSize = item.fontSize;
+            text.colour = V4(item.color);
+            text.align = item.alignment == UiTextAlignment::Left    ? TextAlign::Left
+                         : item.alignment == UiTextAlignment::Right ? TextAlign::Right
+                                                                    : TextAlign::Centre;
+            text.outlineColour = V4(item.outlineColor);
+            text.outlineWidth = item.outlineWidth;
+            text.labelsGiveWay = seen && !covered && object && !LabelsShowThrough(*object);
+            out.emplace_back(text);
+        }
+        covered = covered || cover;
+    }
+}
+
+CameraDesc DescribeMainCamera() {
+    CameraDesc desc;
+    desc.viewport = {Camera::ScreenWidth(), Camera::ScreenHeight()};
+    if (Camera* cam = Camera::main()) {
+        desc.view = cam->ViewMatrix();
+        desc.projection = cam->ProjectionMatrix();
+    }
+    return desc;
+}
+
 void SceneRenderer::SyncMaterials(Scene& scene, FrameDesc& frame) {
     if (_materialsFor == &scene) return;
     _materialsFor = &scene;
@@ -50,11 +157,14 @@ int SceneRenderer::MaterialIndex(const std::string& name) {
 void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
     SyncMaterials(scene, frame);
     frame.ClearDraws();
-    Camera::SetScreenSize(viewport.x, viewport.y);
-    Canvas::SetScreenSize(viewport.x, viewport.y);
+    // The game's screen inside the drawable: all of it in portrait, a centred portrait screen otherwise.
+    UseDrawable(viewport);
+    const ScreenBox game = Canvas::Screen().game;
 
     const RenderSettings& s = scene.settings.Get<RenderSettings>();
-    frame.camera.viewport = viewport;
+    frame.camera.viewport = {game.width, game.height};
+    frame.camera.origin = {game.x, game.y};
+    frame.camera.surface = viewport;
     frame.camera.clearColour = V4(s.skyColor);
     frame.lighting.fogColour = V3(s.fogColor);
     frame.lighting.fogStart = s.fogStart;
@@ -110,50 +220,10 @@ void SceneRenderer::Build(Scene& scene, glm::ivec2 viewport, FrameDesc& frame) {
         }
     }
 
-    float pixelScale = static_cast<float>(viewport.y) / 1920.0f;
-    Camera* viewer = Camera::main();
-    Vec3 eye = viewer ? viewer->transform().position() : Vec3(0.0f);
-    for (TextLabel* label : TextLabel::All()) {
-        if (!label->isActiveAndEnabled() || label->text.empty()) continue;
-        WorldLabel w;
-        w.text = label->text;
-        w.position = label->transform().position();
-        if (viewer && label->maxDistance > 0.0f && glm::length(w.position - eye) > label->maxDistance) continue;
-        w.pixelHeight = label->pixelHeight * pixelScale;
-        w.worldHeight = std::max(0.0f, label->worldHeight);
-        w.colour = V4(label->color);
-        w.outlineColour = V4(label->outlineColor);
-        w.outlineWidth = label->outlineColor.a > 0.0f ? std::max(1.0f, 3.0f * pixelScale) : 0.0f;
-        frame.labels.push_back(w);
-    }
+    CollectWorldLabels(frame.labels, nullptr);
 
     CollectCanvas(_canvas);
-    for (const UiDrawItem& item : _canvas) {
-        PixelRect rect{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
-        if (item.kind == UiDrawItem::Kind::Image) {
-            CanvasImage img;
-            img.rect = rect;
-            img.colour = V4(item.color);
-            img.shape = static_cast<ImageShape>(static_cast<int>(item.shape));
-            img.cornerRadius = item.cornerRadius;
-            img.fillAmount = item.fillAmount;
-            img.fillMethod = item.fillMethod == UiFillMethod::Radial ? FillMethod::Radial : FillMethod::Horizontal;
-            img.rotation = item.rotation;
-            frame.canvas.emplace_back(img);
-        } else {
-            CanvasText text;
-            text.text = item.text;
-            text.rect = rect;
-            text.pixelSize = item.fontSize;
-            text.colour = V4(item.color);
-            text.align = item.alignment == UiTextAlignment::Left    ? TextAlign::Left
-                         : item.alignment == UiTextAlignment::Right ? TextAlign::Right
-                                                                    : TextAlign::Centre;
-            text.outlineColour = V4(item.outlineColor);
-            text.outlineWidth = item.outlineWidth;
-            frame.canvas.emplace_back(text);
-        }
-    }
+    ToCanvasItems(_canvas, frame.canvas);
 }
 
 }  // namespace ff

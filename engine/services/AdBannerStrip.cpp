@@ -61,24 +61,27 @@ AdBannerStrip* AdBannerStrip::Open(BannerSize size, AdPosition position, const A
     GameObject* back =
         Box(*root, "Strip", anchor, centre, box, c.background, UiShape::RoundedRectangle, 18, true);
     Press(*back, *strip, "Click", "", 0, ink);
-    Box(*root, "Tag", anchor, at(-box.x / 2 + 44, box.y / 2 - 26), {64, 36}, c.accent,
-        UiShape::RoundedRectangle, 10);
-    Label(*root, "TagText", anchor, at(-box.x / 2 + 44, box.y / 2 - 26), {64, 36}, test ? "TEST" : "AD", 22,
+    Role(*back, UiLayoutRole::Ground);
+    GameObject* tag = Box(*root, "Tag", anchor, at(-box.x / 2 + 44, box.y / 2 - 26), {64, 36}, c.accent,
+                          UiShape::RoundedRectangle, 10);
+    Label(*tag, "TagText", anchor, at(-box.x / 2 + 44, box.y / 2 - 26), {64, 36}, test ? "TEST" : "AD", 22,
           Hex("#1f2533"));
     if (size == BannerSize::MediumRectangle) {
         adscreens::DrawPicture(*root, c, anchor, at(0, 120), 0.55f);
         Label(*root, "Title", anchor, at(0, -170), {860, 90}, c.title, 64, ink);
         Label(*root, "Tagline", anchor, at(0, -240), {860, 50}, c.tagline, 34, ink);
-        Box(*root, "Action", anchor, at(0, -320), {420, 90}, c.accent, UiShape::RoundedRectangle, 40);
-        Label(*root, "ActionText", anchor, at(0, -320), {420, 90}, c.action, 40, Hex("#1f2533"));
+        GameObject* action =
+            Box(*root, "Action", anchor, at(0, -320), {420, 90}, c.accent, UiShape::RoundedRectangle, 40);
+        Label(*action, "ActionText", anchor, at(0, -320), {420, 90}, c.action, 40, Hex("#1f2533"));
         adscreens::KeepAcrossScenes(*root);
         return strip;
     }
     adscreens::DrawPicture(*root, c, anchor, at(-box.x / 2 + 150, -4), 0.2f);
     Label(*root, "Title", anchor, at(-20, 24), {480, 60}, c.title, 44, ink, UiTextAlignment::Left);
     Label(*root, "Tagline", anchor, at(-20, -30), {480, 44}, c.tagline, 24, ink, UiTextAlignment::Left);
-    Box(*root, "Action", anchor, at(box.x / 2 - 140, 0), {230, 90}, c.accent, UiShape::RoundedRectangle, 40);
-    Label(*root, "ActionText", anchor, at(box.x / 2 - 140, 0), {230, 90}, c.action, 36, Hex("#1f2533"));
+    GameObject* action =
+        Box(*root, "Action", anchor, at(box.x / 2 - 140, 0), {230, 90}, c.accent, UiShape::RoundedRectangle, 40);
+    Label(*action, "ActionText", anchor, at(box.x / 2 - 140, 0), {230, 90}, c.action, 36, Hex("#1f2533"));
     adscreens::KeepAcrossScenes(*root);
     return strip;
 }

@@ -47,12 +47,14 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
     const Color veilInk = Hex("#ffffff");
     Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, Hex("#0b1020b0"), UiShape::Rectangle, 0, true);
     auto onCard = [](float x, float y) { return Vec2(x, y - 60.0f); };
-    Box(*root, "Card", mid, onCard(0, 0), {920, 1400}, c.background, UiShape::RoundedRectangle, 56);
-    Box(*root, "Glow", mid, onCard(0, 280), {660, 660}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
-        UiShape::Circle);
+    Role(*Box(*root, "Card", mid, onCard(0, 0), {920, 1400}, c.background, UiShape::RoundedRectangle, 56),
+         UiLayoutRole::Ground);
+    Role(*Box(*root, "Glow", mid, onCard(0, 280), {660, 660}, Color{c.accent.r, c.accent.g, c.accent.b, 0.18f},
+              UiShape::Circle),
+         UiLayoutRole::Ground);
     adscreens::DrawPicture(*root, c, mid, onCard(0, 280), 0.72f);
-    Box(*root, "Tag", mid, onCard(-370, 645), {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
-    Label(*root, "TagText", mid, onCard(-370, 645), {120, 64}, "AD", 40, InkOn(c.accent));
+    GameObject* tag = Box(*root, "Tag", mid, onCard(-370, 645), {120, 64}, c.accent, UiShape::RoundedRectangle, 20);
+    Label(*tag, "TagText", mid, onCard(-370, 645), {120, 64}, "AD", 40, InkOn(c.accent));
     Label(*root, "Source", mid, onCard(-60, 645), {460, 50}, (s.test ? "Test advert, " : "Advert, ") + s.source,
           30, ink, UiTextAlignment::Left);
     Label(*root, "Title", mid, onCard(0, -140), {900, 120}, c.title, 80, ink);
@@ -64,10 +66,10 @@ AdPanel* AdPanel::Open(FullScreenAdCard card, FullScreenAdHooks hooks) {
 
     bool rewarded = s.kind == FullScreenAdCard::Kind::Rewarded;
     if (rewarded) {
-        Box(*root, "ProgressBack", mid, onCard(0, -580), {800, 30}, Hex("#00000055"), UiShape::RoundedRectangle,
-            15);
+        GameObject* track = Box(*root, "ProgressBack", mid, onCard(0, -580), {800, 30}, Hex("#00000055"),
+                                UiShape::RoundedRectangle, 15);
         GameObject* fill =
-            Box(*root, "Progress", mid, onCard(0, -580), {800, 30}, c.accent, UiShape::RoundedRectangle, 15);
+            Box(*track, "Progress", mid, onCard(0, -580), {800, 30}, c.accent, UiShape::RoundedRectangle, 15);
         panel->_progress = fill->GetComponent<Image>();
         panel->_progress->fillMethod = UiFillMethod::Horizontal;
         panel->_progress->fillAmount = 0.0f;

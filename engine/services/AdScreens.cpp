@@ -12,7 +12,10 @@ using namespace serviceui;
 
 namespace adscreens {
 
-void DrawPicture(GameObject& parent, const AdCreative& creative, Vec2 anchor, Vec2 offset, float s) {
+void DrawPicture(GameObject& canvas, const AdCreative& creative, Vec2 anchor, Vec2 offset, float s) {
+    // One drawing: its shapes overlap one another on purpose.
+    GameObject& parent = *canvas.scene()->CreateGameObject("Picture", &canvas.transform());
+    Role(parent, UiLayoutRole::Picture);
     auto at = [&](float x, float y) { return offset + Vec2(x, y) * s; };
     auto size = [&](float w, float h) { return Vec2(w, h) * s; };
     if (creative.picture == AdPicture::Cannon) {
@@ -75,9 +78,7 @@ InputState RouteAdInput(const InputState& device) {
         PressedAdButton().Reset();
         return device;
     }
-    Vec2 toScreen(static_cast<float>(Canvas::ScreenWidth()) / static_cast<float>(device.WindowWidth()),
-                  static_cast<float>(Canvas::ScreenHeight()) / static_cast<float>(device.WindowHeight()));
-    Vec2 px = device.PointerPosition() * toScreen;
+    Vec2 px = Canvas::WindowToScreen(device.PointerPosition(), {device.WindowWidth(), device.WindowHeight()});
     Ref<Button>& pressed = PressedAdButton();
     if (device.PointerDown()) pressed = AdButtonAt(*panel, px);
     if (device.PointerUp()) {

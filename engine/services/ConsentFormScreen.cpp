@@ -16,9 +16,10 @@ ConsentFormScreen* ConsentFormScreen::Open(std::function<void(ConsentChoice)> ch
     const Vec2 mid(0.5f, 0.5f);
     const Color ink = Hex("#1f2533");
     Box(*root, "Backdrop", mid, {0, 0}, {3400, 3400}, Hex("#0b1020e6"), UiShape::Rectangle, 0, true);
-    Box(*root, "Card", mid, {0, 0}, {960, 1320}, Hex("#ffffff"), UiShape::RoundedRectangle, 48);
-    Box(*root, "Badge", mid, {0, 520}, {150, 150}, Hex("#3d7bff"), UiShape::Circle);
-    Box(*root, "BadgeLock", mid, {0, 520}, {80, 80}, Hex("#ffffff"), UiShape::Lock);
+    Role(*Box(*root, "Card", mid, {0, 0}, {960, 1320}, Hex("#ffffff"), UiShape::RoundedRectangle, 48),
+         UiLayoutRole::Ground);
+    GameObject* badge = Box(*root, "Badge", mid, {0, 520}, {150, 150}, Hex("#3d7bff"), UiShape::Circle);
+    Box(*badge, "BadgeLock", mid, {0, 520}, {80, 80}, Hex("#ffffff"), UiShape::Lock);
     Label(*root, "Caption", mid, {0, 400}, {880, 60}, "YOUR PRIVACY", 36, Hex("#3d7bff"));
     Label(*root, "Title", mid, {0, 320}, {880, 90}, "Fortfall asks for your consent", 56, ink);
     Label(*root, "Body", mid, {0, 110}, {860, 300},

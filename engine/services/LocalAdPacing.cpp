@@ -1,14 +1,16 @@
 #include "engine/services/LocalAdPacing.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 
 namespace ff {
@@ -16,6 +18,8 @@ namespace {
 
 // A week of play: more than any honest file holds, so anything beyond is damage.
 constexpr double kMostSeconds = 7 * 24 * 3600.0;
+// The file is two short lines.
+constexpr std::size_t kMaxFileBytes = 4096;
 
 std::string Seconds(double s) {
     char buf[32];
@@ -66,14 +70,21 @@ void LocalAdPacing::NoteInterstitialShown() {
 
 void LocalAdPacing::Load() {
     if (_settings.file.empty()) return;
-    std::ifstream in(_settings.file);
-    if (!in) {
-        if (errno != ENOENT) {
-            Log::Error("Adverts: cannot read " + _settings.file + " (" + std::strerror(errno) +
-                       "); play time counts from now");
-        }
+    // Opened as every file beside the save is: a regular file of a few lines, no link out of the folder.
+    std::string resolved;
+    std::string text;
+    std::string whyNot;
+    FileRead read = ResolveInOwnFolder(_settings.file, resolved, whyNot)
+                        ? ReadRegularFile(resolved, kMaxFileBytes, text, whyNot)
+                        : FileRead::Refused;
+    if (read == FileRead::Missing) return;
+    if (read == FileRead::Refused) {
+        Log::Error("Adverts: cannot read " + Log::Printable(_settings.file) + " (" + whyNot +
+                   "); play time counts from now");
+        _writable = false;  // one line for the run: what stands at the name is left as it is
         return;
     }
+    std::istringstream in(text);
     double play = -1.0;
     double last = -2.0;
     std::string line;
@@ -101,14 +112,16 @@ void LocalAdPacing::Save() {
     // Written beside the file and renamed over it, so a crash leaves the old count or the new one.
     const std::string temp = _settings.file + ".tmp";
     {
-        std::ofstream out(temp, std::ios::trunc);
         char text[96];
         std::snprintf(text, sizeof text, "playSeconds %.3f\nlastInterstitial %.3f\n", play, _lastShown);
-        out << text;
-        out.flush();
-        if (!out) {
-            Log::Error("Adverts: cannot write " + temp + "; the play time holds for this run only");
-            std::remove(temp.c_str());
+        // Whatever stands at the temporary name (a crash's leftover, or put there) goes first.
+        std::string whyNot;
+        bool cleared = ::unlink(temp.c_str()) == 0 || errno == ENOENT;
+        if (!cleared) whyNot = std::strerror(errno);
+        if (!cleared || !WriteRegularFile(temp, text, false, whyNot)) {
+            Log::Error("Adverts: cannot write " + Log::Printable(temp) + " (" + whyNot +
+                       "); the play time holds for this run only");
+            ::unlink(temp.c_str());
             _writable = false;
             return;
         }

@@ -1,14 +1,18 @@
 #include "engine/services/LocalAnalytics.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 #include "engine/services/MainLoopCallbacks.h"
 
@@ -71,6 +75,10 @@ std::string UtcNow() {
 
 LocalAnalytics::LocalAnalytics(std::string eventsFile) : _path(std::move(eventsFile)) {}
 
+LocalAnalytics::~LocalAnalytics() {
+    if (_fd >= 0) ::close(_fd);
+}
+
 std::string LocalAnalytics::EventLine(std::string_view name, const std::vector<AnalyticsParam>& params,
                                       double gameSeconds, const std::string& utcTime) {
     std::string line = "{\"event\":";
@@ -118,14 +126,26 @@ void LocalAnalytics::CheckDependencies(std::function<void(std::vector<std::strin
 }
 
 void LocalAnalytics::LogEvent(std::string_view name, const std::vector<AnalyticsParam>& params) {
-    if (!_enabled || _path.empty()) return;
-    if (!_out.is_open() && !_reportedWriteFailure) _out.open(_path, std::ios::app);
-    if (!_out.is_open() || !(_out << EventLine(name, params, Time::unscaledTime(), UtcNow()) << '\n') ||
-        !_out.flush()) {
-        if (!_reportedWriteFailure) {
-            _reportedWriteFailure = true;
-            Log::Error("Analytics: cannot write " + _path + "; events are dropped for this run");
+    if (!_enabled || _path.empty() || _reportedWriteFailure) return;
+    std::string whyNot;
+    if (_fd < 0) {
+        std::string resolved;
+        if (ResolveInOwnFolder(_path, resolved, whyNot)) _fd = OpenRegularFileToAppend(resolved, whyNot);
+        // A hard link is another name of a file that may live anywhere on the disk.
+        struct stat info {};
+        if (_fd >= 0 && ::fstat(_fd, &info) == 0 && info.st_nlink > 1) {
+            ::close(_fd);
+            _fd = -1;
+            whyNot = "it has other names (hard links)";
         }
+    }
+    std::string line = EventLine(name, params, Time::unscaledTime(), UtcNow()) + '\n';
+    // One write per line: appends of whole lines never interleave with another writer's.
+    ssize_t wrote = _fd < 0 ? -1 : ::write(_fd, line.data(), line.size());
+    if (wrote != static_cast<ssize_t>(line.size())) {
+        if (whyNot.empty()) whyNot = wrote < 0 ? std::strerror(errno) : "the disk took only part of a line";
+        _reportedWriteFailure = true;
+        Log::Error("Analytics: cannot write " + _path + " (" + whyNot + "); events are dropped for this run");
         return;
     }
     ++_written;

@@ -2,10 +2,10 @@
 // (analytics.jsonl), written as it happens:
 //     {"event":"level_win","gameSeconds":31.2,"time":"2024-05-01T10:00:00Z","biome":0,"level":3}
 // Its one dependency is that file: without a save folder, or when the file cannot be written, events are
-// dropped (one error line) and the game goes on.
+// dropped (one error line) and the game goes on. Only a regular file is appended to, and a symbolic link
+// only when it leads to a file inside the save folder.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,6 +17,9 @@ class LocalAnalytics final : public AnalyticsService {
 public:
     // An empty path: no file, every event is dropped.
     explicit LocalAnalytics(std::string eventsFile = {});
+    ~LocalAnalytics() override;
+    LocalAnalytics(const LocalAnalytics&) = delete;
+    LocalAnalytics& operator=(const LocalAnalytics&) = delete;
 
     void CheckDependencies(std::function<void(std::vector<std::string>)> done) override;
     void SetCollectionEnabled(bool enabled) override { _enabled = enabled; }
@@ -37,7 +40,7 @@ private:
     bool _enabled = false;
     bool _reportedWriteFailure = false;
     int _written = 0;
-    std::ofstream _out;
+    int _fd = -1;  // the events file, opened at the first event
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

@@ -1,16 +1,21 @@
 #include "engine/services/LocalConsentService.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/services/MainLoopCallbacks.h"
 
 namespace ff {
 namespace {
+
+// The status file is two short lines.
+constexpr std::size_t kMaxStatusFileBytes = 4096;
 
 const char* StatusName(ConsentStatus s) {
     switch (s) {
@@ -60,14 +65,19 @@ LocalConsentService::LocalConsentService(LocalConsentSettings settings) : _setti
 
 void LocalConsentService::Load() {
     if (_settings.statusFile.empty()) return;
-    std::ifstream in(_settings.statusFile);
-    if (!in) {
-        if (errno != ENOENT) {
-            Log::Error("Consent: cannot read " + _settings.statusFile + " (" + std::strerror(errno) +
-                       "); asking for consent again");
-        }
+    std::string resolved;
+    std::string text;
+    std::string whyNot;
+    FileRead read = ResolveInOwnFolder(_settings.statusFile, resolved, whyNot)
+                        ? ReadRegularFile(resolved, kMaxStatusFileBytes, text, whyNot)
+                        : FileRead::Refused;
+    if (read == FileRead::Missing) return;
+    if (read == FileRead::Refused) {
+        FileProblem("Consent: cannot read " + Log::Printable(_settings.statusFile) + " (" + whyNot +
+                    "); asking for consent again");
         return;
     }
+    std::istringstream in(text);
     std::string key;
     int status = -1;
     int personalised = -1;
@@ -88,23 +98,35 @@ void LocalConsentService::Load() {
     _personalised = personalised == 1;
 }
 
+void LocalConsentService::FileProblem(const std::string& line) {
+    if (_fileProblemReported) return;
+    _fileProblemReported = true;
+    Log::Error(line);
+}
+
 void LocalConsentService::Save() {
     if (_settings.statusFile.empty()) return;
-    // Written beside the file and renamed over it, so a crash leaves the old status or the new one.
+    // Written beside the file and renamed over it, so a crash leaves the old status or the new one. The
+    // rename replaces whatever stands at the name (a link too) and writes through nothing.
     std::string temp = _settings.statusFile + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << "status " << static_cast<int>(_status) << "\npersonalised " << (_personalised ? 1 : 0) << "\n";
-        out.flush();
-        if (!out) {
-            Log::Error("Consent: cannot write " + temp + "; the choice holds for this run only");
-            std::remove(temp.c_str());
-            return;
-        }
+    std::string text = "status " + std::to_string(static_cast<int>(_status)) + "\npersonalised " +
+                       (_personalised ? "1" : "0") + "\n";
+    // Whatever stands at the temporary name is a leftover of a crash, or was put there: it goes first.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        FileProblem("Consent: cannot write " + Log::Printable(temp) + " (" + std::strerror(errno) +
+                    "); the choice holds for this run only");
+        return;
+    }
+    std::string whyNot;
+    if (!WriteRegularFile(temp, text, false, whyNot)) {
+        FileProblem("Consent: cannot write " + Log::Printable(temp) + " (" + whyNot +
+                    "); the choice holds for this run only");
+        ::unlink(temp.c_str());
+        return;
     }
     if (std::rename(temp.c_str(), _settings.statusFile.c_str()) != 0) {
-        Log::Error("Consent: cannot replace " + _settings.statusFile + " (" + std::strerror(errno) +
-                   "); the choice holds for this run only");
+        FileProblem("Consent: cannot replace " + Log::Printable(_settings.statusFile) + " (" + std::strerror(errno) +
+                    "); the choice holds for this run only");
         std::remove(temp.c_str());
     }
 }

@@ -59,6 +59,8 @@ public:
 private:
     void Load();
     void Save();
+    // One line per run about the status file: a file that cannot be used fails every read and write alike.
+    void FileProblem(const std::string& line);
     void Chosen(ConsentChoice choice, std::function<void(ConsentError)> dismissed);
 
     LocalConsentSettings _settings;
@@ -69,6 +71,7 @@ private:
     uint64_t _loadedForm = 0;  // the one form that may be shown next
     int _updateRequests = 0;
     bool _formOnScreen = false;
+    bool _fileProblemReported = false;
     // Callbacks still queued when the service is replaced reach nothing.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

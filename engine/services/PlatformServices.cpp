@@ -1,5 +1,6 @@
 #include "engine/services/PlatformServices.h"
 
+#include "engine/services/DeviceInfo.h"
 #include "engine/services/LocalAdNetworkA.h"
 #include "engine/services/LocalAdNetworkB.h"
 #include "engine/services/LocalAdPacing.h"
@@ -66,6 +67,9 @@ void InstallLocalServices(const std::string& saveFolder, bool headless) {
     InstallNetworkA(std::make_unique<LocalAdNetworkA>(ads.ForNetwork(settings, "a"), pacing));
     InstallNetworkB(std::make_unique<LocalAdNetworkB>(ads.ForNetwork(settings, "b"), pacing));
     InstallAnalytics(std::make_unique<LocalAnalytics>(InFolder(saveFolder, AnalyticsEventsFile)));
+    // Asked once now, so that a FORTFALL_REACHABILITY the game cannot use is said at start-up, whichever
+    // scene the run starts in (only the consent gate asks later).
+    (void)InternetReachability();
 }
 
 }  // namespace ff

@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace ff {
 namespace {
+
+// A settings file is a few lines; anything bigger is not one.
+constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
 
 constexpr std::array<std::string_view, 15> kKnownKeys = {
     "consent.required",        "consent.status",      "consent.update", "consent.form",     "consent.show",
@@ -53,13 +57,18 @@ std::string Format(double v) {
 }  // namespace
 
 bool ServiceSettings::ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        if (errno == ENOENT) return true;
-        Log::Error("Service settings: cannot read " + path + " (" + std::strerror(errno) +
-                   "); using the defaults");
+    std::string resolved;
+    std::string text;
+    std::string whyNot;
+    FileRead read = ResolveInOwnFolder(path, resolved, whyNot)
+                        ? ReadRegularFile(resolved, kMaxSettingsFileBytes, text, whyNot)
+                        : FileRead::Refused;
+    if (read == FileRead::Missing) return true;
+    if (read == FileRead::Refused) {
+        Log::Error("Service settings: cannot read " + Printable(path) + " (" + whyNot + "); using the defaults");
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

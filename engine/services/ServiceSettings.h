@@ -22,7 +22,8 @@ public:
     ServiceSettings() = default;
 
     // Reads `path` if it exists (a missing file is no error); lines are "key = value", '#' starts a
-    // comment. Returns false, with one error line, for a file that exists but cannot be read.
+    // comment. Returns false, with one error line, for a file that exists but cannot be read or is no
+    // settings file: not a regular file, a link out of its folder, larger than 64 KB.
     bool ReadFile(const std::string& path);
     void Set(std::string key, std::string value) { _values[std::move(key)] = std::move(value); }
 

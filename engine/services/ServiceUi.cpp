@@ -69,6 +69,10 @@ Text* Label(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offse
     return label;
 }
 
+void Role(GameObject& object, UiLayoutRole role) {
+    object.AddComponent<LayoutRole>()->role = role;
+}
+
 Button* Press(GameObject& box, Component& target, std::string_view method, const std::string& label,
               float fontSize, Color labelColor) {
     auto* button = box.AddComponent<Button>();

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutRole.h"
 #include "engine/ui/Text.h"
 
 namespace ff::serviceui {
@@ -24,6 +25,8 @@ GameObject* Box(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 o
 Text* Label(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
             const std::string& text, float fontSize, Color color,
             UiTextAlignment alignment = UiTextAlignment::Center);
+// What `object` is to the layout check (engine/ui/LayoutRole.h): a background, a drawing in parts.
+void Role(GameObject& object, UiLayoutRole role);
 // Makes `box` a button that calls `method` on `target`; its label is drawn over it.
 Button* Press(GameObject& box, Component& target, std::string_view method, const std::string& label,
               float fontSize, Color labelColor);

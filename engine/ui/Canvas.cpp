@@ -10,8 +10,8 @@
 namespace ff {
 namespace {
 
-int g_screenWidth = static_cast<int>(Canvas::ReferenceWidth);
-int g_screenHeight = static_cast<int>(Canvas::ReferenceHeight);
+ScreenShape g_screen = WholeScreen({static_cast<int>(Canvas::ReferenceWidth), static_cast<int>(Canvas::ReferenceHeight)});
+SafeInsets g_insets;
 uint64_t g_nextSerial = 0;
 
 // Canvases that are active and enabled; a canvas leaves it when disabled and, at the latest, when freed.
@@ -38,31 +38,71 @@ Canvas::~Canvas() {
     Forget(this);
 }
 
+namespace {
+
+bool Refused(int width, int height) {
+    if (width > 0 && height > 0) return false;
+    Log::Error("Canvas: the screen size must be positive, got " + std::to_string(width) + " x " +
+               std::to_string(height) + "; keeping " + std::to_string(g_screen.game.width) + " x " +
+               std::to_string(g_screen.game.height));
+    return true;
+}
+
+}  // namespace
+
+void Canvas::SetDrawable(glm::ivec2 drawable) {
+    if (Refused(drawable.x, drawable.y)) return;
+    g_screen = ShapeScreen(drawable, g_insets);
+}
+
+void Canvas::SetSafeInsets(SafeInsets insets) {
+    g_insets = insets;
+    g_screen = ShapeScreen(g_screen.drawable, g_insets);
+}
+
+SafeInsets Canvas::SafeInsetsReported() {
+    return g_insets;
+}
+
 void Canvas::SetScreenSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        Log::Error("Canvas: the screen size must be positive, got " + std::to_string(width) + " x " +
-                   std::to_string(height) + "; keeping " + std::to_string(g_screenWidth) + " x " +
-                   std::to_string(g_screenHeight));
-        return;
-    }
-    g_screenWidth = width;
-    g_screenHeight = height;
+    if (Refused(width, height)) return;
+    g_screen = WholeScreen({width, height});
+}
+
+const ScreenShape& Canvas::Screen() {
+    return g_screen;
 }
 
 int Canvas::ScreenWidth() {
-    return g_screenWidth;
+    return g_screen.game.width;
 }
 int Canvas::ScreenHeight() {
-    return g_screenHeight;
+    return g_screen.game.height;
+}
+
+ScreenBox Canvas::SafeArea() {
+    return g_screen.safe;
 }
 
 float Canvas::ScaleFactor() {
-    return std::min(static_cast<float>(g_screenWidth) / ReferenceWidth,
-                    static_cast<float>(g_screenHeight) / ReferenceHeight);
+    return std::min(static_cast<float>(g_screen.safe.width) / ReferenceWidth,
+                    static_cast<float>(g_screen.safe.height) / ReferenceHeight);
 }
 
 Vec2 Canvas::CanvasSize() {
-    return Vec2(static_cast<float>(g_screenWidth), static_cast<float>(g_screenHeight)) / ScaleFactor();
+    return Vec2(static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight())) / ScaleFactor();
+}
+
+Vec2 Canvas::WindowToScreen(Vec2 windowPx, glm::ivec2 window) {
+    Vec2 toDrawable(static_cast<float>(g_screen.drawable.x) / static_cast<float>(std::max(window.x, 1)),
+                    static_cast<float>(g_screen.drawable.y) / static_cast<float>(std::max(window.y, 1)));
+    return windowPx * toDrawable - Vec2(static_cast<float>(g_screen.game.x), static_cast<float>(g_screen.game.y));
+}
+
+Vec2 Canvas::ScreenToWindow(Vec2 screenPx, glm::ivec2 window) {
+    Vec2 toWindow(static_cast<float>(window.x) / static_cast<float>(g_screen.drawable.x),
+                  static_cast<float>(window.y) / static_cast<float>(g_screen.drawable.y));
+    return (screenPx + Vec2(static_cast<float>(g_screen.game.x), static_cast<float>(g_screen.game.y))) * toWindow;
 }
 
 Vec2 Canvas::ScreenToCanvas(Vec2 px) {

@@ -1,15 +1,18 @@
 // A screen-space canvas: the root of a tree of HUD objects whose world positions are screen pixels
 // (origin bottom-left) while their local values are in reference units of a 1080 x 1920 portrait layout.
 //
-// Scale rule: factor = min(screenWidth / 1080, screenHeight / 1920), so the whole reference layout always
-// fits on the screen whatever its aspect. The screen's spare length (height on tall phones, width on
-// wide windows) is extra canvas: anchor HUD elements to edges with UiRect and they stay on screen.
+// Scale rule: factor = min(safeWidth / 1080, safeHeight / 1920), so the whole reference layout always
+// fits in the screen's safe area whatever its aspect. The spare length (height on tall phones, width on
+// wider screens) is extra canvas: anchor HUD elements to the safe area's edges with UiRect and they
+// stay on screen. The screen is the game's own (see ScreenShape): a landscape window shows the portrait
+// game centred, and window pixels are mapped onto it for input.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/ScreenShape.h"
 
 namespace ff {
 
@@ -30,12 +33,25 @@ public:
         v("sortOrder", sortOrder);
     }
 
-    // The drawable size in pixels; the platform layer sets it (1080 x 1920 headless). A non-positive size
-    // is refused with an error line and the previous size stays.
+    // The device the platform layer reports: the drawable's pixels (the game's screen and safe area follow
+    // from ShapeScreen) and the insets of its notches and system bars. Non-positive sizes are refused with
+    // an error line and the previous screen stays.
+    static void SetDrawable(glm::ivec2 drawable);
+    static void SetSafeInsets(SafeInsets insets);
+    static SafeInsets SafeInsetsReported();
+    // The game's screen as a whole drawable of this size (tests and tools; no portrait shaping).
     static void SetScreenSize(int width, int height);
+    static const ScreenShape& Screen();
+    // The game's screen, in pixels.
     static int ScreenWidth();
     static int ScreenHeight();
+    // The safe area inside the game's screen, in the screen's pixels.
+    static ScreenBox SafeArea();
     static float ScaleFactor();
+    // A pointer in window pixels (origin bottom-left) on a window of `window` size, to the game screen's
+    // pixels, and back. The window and the drawable differ on high-density screens.
+    static Vec2 WindowToScreen(Vec2 windowPx, glm::ivec2 window);
+    static Vec2 ScreenToWindow(Vec2 screenPx, glm::ivec2 window);
     // The whole screen measured in reference units (at least 1080 x 1920).
     static Vec2 CanvasSize();
     // Screen pixels <-> reference units, both from the bottom-left corner.

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutRole.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 
@@ -18,6 +19,7 @@ void RegisterUiComponents() {
     registry.Register<Image>();
     registry.Register<Text>();
     registry.Register<Button>();
+    registry.Register<LayoutRole>();
 }
 
 }  // namespace ff

@@ -6,12 +6,13 @@ namespace ff {
 
 Vec2 UiRect::PivotScreenPosition() const {
     float f = Canvas::ScaleFactor();
-    return {anchorX * static_cast<float>(Canvas::ScreenWidth()) + offsetX * f,
-            anchorY * static_cast<float>(Canvas::ScreenHeight()) + offsetY * f};
+    ScreenBox safe = Canvas::SafeArea();
+    return {static_cast<float>(safe.x) + anchorX * static_cast<float>(safe.width) + offsetX * f,
+            static_cast<float>(safe.y) + anchorY * static_cast<float>(safe.height) + offsetY * f};
 }
 
 UiRect::Placed UiRect::Current() const {
-    return Placed{anchorX, anchorY, offsetX, offsetY, Canvas::ScreenWidth(), Canvas::ScreenHeight()};
+    return Placed{anchorX, anchorY, offsetX, offsetY, Canvas::SafeArea()};
 }
 
 void UiRect::Apply() {

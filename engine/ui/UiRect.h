@@ -1,5 +1,5 @@
-// Places a canvas object relative to the screen edges: the pivot point of its rect sits at the anchor
-// (fractions of the screen) plus an offset in reference units. With it, a HUD bar anchored to the top
+// Places a canvas object relative to the edges of the screen's safe area: the pivot point of its rect
+// sits at the anchor (fractions of the safe area) plus an offset in reference units. With it, a HUD bar anchored to the top
 // stays at the top edge on any aspect ratio. The rect's size and pivot are also what the object's Image
 // and Text are drawn into.
 //
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/ScreenShape.h"
 
 namespace ff {
 
@@ -55,7 +56,7 @@ public:
 private:
     struct Placed {
         float anchorX, anchorY, offsetX, offsetY;
-        int screenWidth, screenHeight;
+        ScreenBox safeArea;
         friend bool operator==(const Placed&, const Placed&) = default;
     };
     Placed Current() const;

@@ -72,10 +72,7 @@ bool UiSystem::PointerOverUi() {
 
 Vec2 UiSystem::PointerScreenPosition() const {
     const InputState& input = GlobalInput();
-    Vec2 windowToScreen(
-        static_cast<float>(Canvas::ScreenWidth()) / static_cast<float>(input.WindowWidth()),
-        static_cast<float>(Canvas::ScreenHeight()) / static_cast<float>(input.WindowHeight()));
-    return input.PointerPosition() * windowToScreen;
+    return Canvas::WindowToScreen(input.PointerPosition(), {input.WindowWidth(), input.WindowHeight()});
 }
 
 void UiSystem::HandlePointer() {

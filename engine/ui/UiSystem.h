@@ -1,8 +1,8 @@
 // The frame's pass over the canvases: lay them out, then turn pointer presses and releases into button
 // clicks. It runs once per frame in the Updates phase, at the place in the update order of the first
 // active canvas, so button calls run inside that frame's Update step, in the frame whose input
-// has the release. Pointer positions are window pixels; they are converted to screen pixels when the
-// window and the drawable differ (high-density screens).
+// has the release. Pointer positions are window pixels; they are converted to the game screen's pixels
+// (Canvas::WindowToScreen: high-density screens, the bars beside a portrait game in a landscape window).
 #pragma once
 
 #include "engine/core/Engine.h"

@@ -27,13 +27,21 @@ void GateMultiplier::SetValues() {
 
 void GateMultiplier::Passed(int added) {
     ff::TweenComponent::RestartById(gameObject(), "Pop");
-    double now = ff::Time::time();
-    if (!popText || added <= 0 || (_lastPop >= 0.0 && now - _lastPop < PopInterval)) return;
-    _lastPop = now;
+    if (!popText || added <= 0) return;
+    // One "+N" per gate at a time: passes while it rises add to it and it bumps, so the numbers of a
+    // crowd going through count up in one place instead of stacking on each other.
+    if (ff::GameObject* live = _pop.Get()) {
+        _popAdded += added;
+        SetLabelText(*live, "+" + std::to_string(_popAdded));
+        ff::Tweens::PunchScale(live->transform(), ff::Vec3(0.2f), 0.2f, 4);
+        return;
+    }
     ff::Vec3 at = transform().position() + ff::Vec3(0.0f, popHeight, 0.0f);
     ff::GameObject* pop = ff::Instantiate(*popText, at, ff::QuatIdentity());
     if (!pop) return;
     ++popsShown;
+    _pop = ff::Ref<ff::GameObject>(pop);
+    _popAdded = added;
     SetLabelText(*pop, "+" + std::to_string(added));
     ff::Tweens::MoveY(pop->transform(), at.y + 1.8f, 0.6f).SetEase(ff::Ease::OutQuad);
 }

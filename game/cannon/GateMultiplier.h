@@ -9,9 +9,6 @@ namespace fortfall {
 class GateMultiplier : public ff::Component {
     FF_COMPONENT(GateMultiplier)
 public:
-    // Seconds between two "+N" pops of one gate: a crowd passing at once shows a few, not one per unit.
-    static constexpr float PopInterval = 0.15f;
-
     int multiplierValue = 2;
     int index = 0;  // the formation the clones take: at the start, the one with multiplierValue points
     ff::Ref<ff::GameObject> popText;  // template of the "+N" that rises off the gate as agents pass
@@ -26,12 +23,14 @@ public:
     }
     void Start() override;
     void SetValues();
-    // An agent went through and `added` units came of it: the gate pops and says "+added".
+    // An agent went through and `added` units came of it: the gate pops and says "+added", or adds it to
+    // the "+N" still rising from it.
     void Passed(int added);
     int popsShown = 0;
 
 private:
-    double _lastPop = -1.0;
+    ff::Ref<ff::GameObject> _pop;
+    int _popAdded = 0;
 };
 
 class PortalScript : public ff::Component {

@@ -307,6 +307,8 @@ void PlayerController::ResetFort() {
 void PlayerController::LevelWin() {
     if (win) return;
     win = true;
+    // The level's banking is one event: the next level, its coins and its diamonds land together.
+    ff::PrefsTransaction banking;
     UiManager* ui = UiManager::instance;
     if (ui) {
         ui->canFillBase = 1;
@@ -327,6 +329,7 @@ void PlayerController::LevelWin() {
         if (ui->winPanel) ui->winPanel->SetActive(true);
         ui->UpdateLevel(1);
         ui->UpdateTotalCurrency();
+        RunStats::wins.push_back({ui->coins, ui->diamonds});
         ui->SetWinValues();
     }
 }

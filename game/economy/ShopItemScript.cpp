@@ -176,6 +176,8 @@ bool ShopItemScript::Buy() {
         ui->ShowNoMoney();
         return false;
     }
+    // The coins, the item's level and the selection land together or not at all.
+    ff::PrefsTransaction purchase;
     const std::string& name = gameObject().name;
     unlockValue = 1;
     ff::Prefs::SetInt(SaveKeys::ItemUnlock(name), 1);

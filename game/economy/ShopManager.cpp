@@ -14,6 +14,7 @@
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameState.h"
 #include "game/flow/RunStats.h"
+#include "game/presentation/CoinAnimation.h"
 #include "game/ui/UiManager.h"
 #include "game/ui/Widgets.h"
 
@@ -145,6 +146,8 @@ void ShopManager::SelectionIndex(int index) {
     Show(selectionItems[static_cast<size_t>(index)], true);
     if (static_cast<size_t>(index) < selectionPanels.size()) Show(selectionPanels[static_cast<size_t>(index)], true);
     if (UiManager* ui = UiManager::instance) ui->CheckSwipeArrows();
+    // Icons on their way to a card of the panel just hidden would land on nothing, over the next tab.
+    if (CoinAnimation* flights = CoinAnimation::instance) flights->ClearFlights();
 }
 
 void ShopManager::UnselectSelection() {

@@ -26,8 +26,14 @@ struct RunStats {
         int factor = 1;
         long long coinsAdded = 0;
     };
+    // Every won level's banking: the battle's coins and diamonds added to the totals.
+    struct Banking {
+        int coins = 0;
+        int diamonds = 0;
+    };
     inline static std::vector<Purchase> purchases;
     inline static std::vector<Multiplier> multipliers;
+    inline static std::vector<Banking> wins;
     // Shots fired per cannon model (its object name): which cannon a battle really used.
     inline static std::map<std::string, int> cannonShots;
 
@@ -35,6 +41,7 @@ struct RunStats {
         agentsFired = clonesMade = peakAgents = fortsFallen = castlePartsCaptured = 0;
         purchases.clear();
         multipliers.clear();
+        wins.clear();
         cannonShots.clear();
     }
     static void NoteAlive(int alive) {

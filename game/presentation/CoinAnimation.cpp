@@ -9,6 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutRole.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/flow/GameState.h"
 #include "game/presentation/AudioManager.h"
 
@@ -20,10 +26,25 @@ ff::Vec3 ScreenPoint(ff::Vec3 world) {
     return cam ? cam->WorldToScreenPoint(world) : world;
 }
 
-void DestroyOnArrival(ff::TweenHandle tween, ff::Ref<ff::GameObject> icon) {
-    tween.OnComplete([icon] {
+void DestroyOnArrival(ff::TweenHandle tween, ff::Ref<ff::GameObject> icon, ff::Vec3 at) {
+    tween.OnComplete([icon, at] {
         if (icon) ff::Destroy(icon.Get());
+        if (CoinAnimation::instance) CoinAnimation::instance->Land(at);
     });
+}
+
+// Where a flight gathers before it lands: below a counter at the top of the screen (above one at the
+// bottom), clear of the counter's own figures. The Part's 250 is in the reference layout's units.
+ff::Vec3 GatherPoint(ff::Vec3 endPos) {
+    const float scale = ff::Canvas::ScaleFactor();
+    const ff::ScreenBox safe = ff::Canvas::SafeArea();
+    const float middle = static_cast<float>(safe.y) + static_cast<float>(safe.height) * 0.5f;
+    const float away = endPos.y > middle ? -1.0f : 1.0f;
+    // Narrow across, so that the last stretch rises into the counter's icon and not over its number. The
+    // point is drawn as the Part draws it (one point inside the unit sphere), so the run's random numbers
+    // go on as they did.
+    ff::Vec2 scatter = ff::Vec2(ff::Random::InsideUnitSphere()) * ff::Vec2(30.0f, 70.0f);
+    return endPos + ff::Vec3(scatter.x, away * 250.0f + scatter.y, 0.0f) * scale;
 }
 
 template <class T>
@@ -31,19 +52,127 @@ const ff::Ref<T>* At(const std::vector<ff::Ref<T>>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
 }
 
+bool HasRole(const ff::GameObject& object, ff::UiLayoutRole role) {
+    for (const ff::LayoutRole* r : object.GetComponents<ff::LayoutRole>()) {
+        if (r->enabled() && r->role == role) return true;
+    }
+    return false;
+}
+
+bool HasRoleAbove(const ff::GameObject& object, ff::UiLayoutRole role) {
+    for (const ff::Transform* t = &object.transform(); t; t = t->parent()) {
+        if (HasRole(t->gameObject(), role)) return true;
+    }
+    return false;
+}
+
+// What a flight should not stop over: the canvas graphics over the last full-screen cover, but
+// backgrounds, veils, other flights and the graphics at the flight's two ends.
+std::vector<ff::UiGeometry> StopObstacles(ff::Vec2 from, ff::Vec2 to) {
+    std::vector<ff::UiGraphic> graphics;
+    ff::GatherGraphics(graphics, nullptr);
+    const ff::Vec2 screen(static_cast<float>(ff::Canvas::ScreenWidth()), static_cast<float>(ff::Canvas::ScreenHeight()));
+    std::vector<ff::UiGeometry> out;
+    for (const ff::UiGraphic& g : graphics) {
+        const float alpha = (g.image ? g.image->color.a : g.text->color.a) * g.inherited.alpha;
+        if (alpha < 0.02f || (g.text && g.text->text.empty())) continue;
+        const ff::Vec2 low = g.geometry.centre - g.geometry.size * 0.5f;
+        const ff::Vec2 high = g.geometry.centre + g.geometry.size * 0.5f;
+        if (g.image && low.x <= 1.0f && low.y <= 1.0f && high.x >= screen.x - 1.0f && high.y >= screen.y - 1.0f) {
+            out.clear();  // what lies under a panel's backdrop is out of the way
+            continue;
+        }
+        if (HasRole(*g.object, ff::UiLayoutRole::Ground) || HasRoleAbove(*g.object, ff::UiLayoutRole::Flight) ||
+            HasRoleAbove(*g.object, ff::UiLayoutRole::Veil)) {
+            continue;
+        }
+        if (g.geometry.Contains(from) || g.geometry.Contains(to)) continue;
+        out.push_back(g.geometry);
+    }
+    return out;
+}
+
+bool ClearOf(const std::vector<ff::UiGeometry>& obstacles, ff::Vec2 at, float half) {
+    for (const ff::UiGeometry& g : obstacles) {
+        const ff::Vec2 reach = g.size * 0.5f + ff::Vec2(half);
+        if (std::fabs(at.x - g.centre.x) < reach.x && std::fabs(at.y - g.centre.y) < reach.y) return false;
+    }
+    return true;
+}
+
+// Where a flight from a canvas object starts: the middle of what it draws (a counter's pivot is its corner,
+// and icons from there came out half off the screen), else its position.
+ff::Vec3 StartPoint(const ff::GameObject& start) {
+    const ff::Vec3 at = start.transform().position();
+    const auto* rect = start.GetComponent<ff::UiRect>();
+    if (!rect || !rect->enabled()) return at;
+    const ff::UiGeometry g = ff::MeasureGraphic(start, rect->size(), {});
+    return ff::Vec3(g.centre, at.z);
+}
+
 }  // namespace
 
-ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at) {
+ff::Vec3 CoinAnimation::CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) const {
+    const float scale = ff::Canvas::ScaleFactor();
+    const ff::Vec3 scatter = 100.0f * scale * ff::Random::InsideUnitSphere();
+    const ff::Vec3 mid = (from + to) * 0.5f;
+    // An icon grows to 1.6 times its template's size, which is in reference units.
+    const ff::GameObject* templ = genCoin ? coinTemplate.Get() : diamondTemplate.Get();
+    const ff::Image* image = templ ? templ->GetComponent<ff::Image>() : nullptr;
+    const float half = (image ? std::max(image->width, image->height) : 70.0f) * 0.5f * 1.6f * scale;
+    const std::vector<ff::UiGeometry> obstacles = StopObstacles(ff::Vec2(from), ff::Vec2(to));
+    const ff::ScreenBox safe = ff::Canvas::SafeArea();
+    auto onScreen = [&](ff::Vec2 p) {
+        return p.x - half >= static_cast<float>(safe.x) && p.x + half <= static_cast<float>(safe.x + safe.width) &&
+               p.y - half >= static_cast<float>(safe.y) && p.y + half <= static_cast<float>(safe.y + safe.height);
+    };
+    // The Part's gathering point is the way's midpoint; where the HUD stands there (a panel's figures),
+    // the nearest clear point along the way or beside it, so that no icon stops over a number; failing
+    // that, the place it starts from.
+    const ff::Vec2 along = ff::Vec2(to - from);
+    const float length = glm::length(along);
+    const ff::Vec2 across = length > 1e-3f ? ff::Vec2(-along.y, along.x) / length : ff::Vec2(1.0f, 0.0f);
+    for (float side : {0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 3.0f, -3.0f}) {
+        for (float t : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f}) {
+            const ff::Vec2 p = ff::Vec2(from) + along * t + across * (side * 90.0f * scale) + ff::Vec2(scatter) * 0.3f;
+            // Clear where the icon slows down: the last third of its way there (the move eases out).
+            bool clear = onScreen(p);
+            for (float k : {0.65f, 0.8f, 0.9f, 1.0f}) clear = clear && ClearOf(obstacles, ff::Vec2(from) + (p - ff::Vec2(from)) * k, half);
+            if (clear) return ff::Vec3(p, mid.z);
+        }
+    }
+    // Nowhere clear on the way (a panel full of figures): the icons burst out of the place they leave and
+    // dash to the end from there.
+    ff::Vec3 burst = from + scatter * 0.3f;
+    burst.x = std::clamp(burst.x, static_cast<float>(safe.x) + half, std::max(static_cast<float>(safe.x) + half, static_cast<float>(safe.x + safe.width) - half));
+    burst.y = std::clamp(burst.y, static_cast<float>(safe.y) + half, std::max(static_cast<float>(safe.y) + half, static_cast<float>(safe.y + safe.height) - half));
+    return burst;
+}
+
+ff::GameObject* CoinAnimation::MakeIcon(bool genCoin, ff::Vec3 at, ff::Vec3 destination) {
     ff::GameObject* templ = genCoin ? coinTemplate.Get() : diamondTemplate.Get();
     if (!templ) return nullptr;
     ff::GameObject* icon = ff::Instantiate(*templ, at, ff::QuatIdentity());
     if (icon && parentCanvas) icon->transform().SetParent(&parentCanvas->transform(), true);
     if (icon) {
+        if (auto* role = icon->GetComponent<ff::LayoutRole>()) {
+            role->origin = at;
+            role->destination = destination;
+        }
         ++iconsMade;
         std::erase_if(_flying, [](const ff::Ref<ff::GameObject>& r) { return !r; });
         _flying.emplace_back(icon);
     }
     return icon;
+}
+
+void CoinAnimation::Land(ff::Vec3 at) {
+    for (const auto& target : landingTargets) {
+        if (!target || !target->activeInHierarchy()) continue;
+        const auto* image = target->GetComponent<ff::Image>();
+        ff::UiGeometry rect = ff::MeasureGraphic(*target, image ? image->size() : ff::Vec2(0.0f), {});
+        if (rect.Contains(ff::Vec2(at))) ff::TweenComponent::RestartById(*target, "Bump");
+    }
 }
 
 void CoinAnimation::ClearFlights() {
@@ -56,16 +185,15 @@ void CoinAnimation::ClearFlights() {
 ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
     for (int i = 0; i < coinAmount; ++i) {
         if (!startPos) co_return;
-        ff::GameObject* icon = MakeIcon(genCoin, ScreenPoint(startPos->transform().position()));
+        ff::GameObject* icon = MakeIcon(genCoin, ScreenPoint(startPos->transform().position()), endPos);
         if (icon) {
             float upper = ff::SceneManager::ActiveBuildIndex() == kHomeScene ? 1.6f : 1.2f;
             float r = ff::Random::Range(1.0f, upper);
             ff::Tweens::Scale(icon->transform(), ff::Vec3(r, r, 0.0f), 0.8f).SetEase(ff::Ease::OutBack);
             ff::Ref<ff::GameObject> ref(icon);
-            ff::Vec3 scatter = endPos + 250.0f * ff::Random::InsideUnitSphere();
-            ff::Tweens::Move(icon->transform(), scatter, 1.0f).SetEase(ff::Ease::InQuad).OnComplete([ref, endPos] {
+            ff::Tweens::Move(icon->transform(), GatherPoint(endPos), 1.0f).SetEase(ff::Ease::InQuad).OnComplete([ref, endPos] {
                 if (!ref) return;
-                DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.5f).SetEase(ff::Ease::OutQuad), ref);
+                DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.5f).SetEase(ff::Ease::OutQuad), ref, endPos);
             });
         }
         co_await ff::WaitSeconds(0.01f);
@@ -75,14 +203,14 @@ ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 en
 ff::Routine CoinAnimation::AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
     for (int i = 0; i < coinAmount; ++i) {
         if (!startPos) co_return;
-        ff::Vec3 from = startPos->transform().position();
-        ff::GameObject* icon = MakeIcon(genCoin, from);
+        ff::Vec3 from = StartPoint(*startPos);
+        ff::GameObject* icon = MakeIcon(genCoin, from, endPos);
         if (icon) {
             float r = ff::Random::Range(1.0f, 1.6f);
             ff::Tweens::Scale(icon->transform(), ff::Vec3(r, r, 0.0f), 0.9f).SetEase(ff::Ease::OutBack);
             ff::Ref<ff::GameObject> ref(icon);
             ff::Ref<CoinAnimation> self(this);
-            ff::Vec3 mid = (from + endPos) * 0.5f + 100.0f * ff::Random::InsideUnitSphere();
+            ff::Vec3 mid = CastleGather(from, endPos, genCoin);
             ff::Tweens::Move(icon->transform(), mid, 0.7f)
                 .OnStart([self] {
                     if (self && !self->isPlaying) {
@@ -92,7 +220,7 @@ ff::Routine CoinAnimation::AnimatrForCastle(ff::Ref<ff::GameObject> startPos, ff
                 })
                 .OnComplete([ref, endPos] {
                     if (!ref) return;
-                    DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.3f).SetEase(ff::Ease::Linear), ref);
+                    DestroyOnArrival(ff::Tweens::Move(ref->transform(), endPos, 0.3f).SetEase(ff::Ease::Linear), ref, endPos);
                 });
         }
         co_await ff::WaitSeconds(0.05f);

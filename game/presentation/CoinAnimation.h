@@ -18,6 +18,9 @@ public:
     ff::Ref<ff::GameObject> coinTemplate;
     ff::Ref<ff::GameObject> diamondTemplate;
     bool isPlaying = false;
+    // Counters that bump when an icon lands on them: an icon that lands inside one's rect restarts its
+    // tween "Bump".
+    std::vector<ff::Ref<ff::GameObject>> landingTargets;
 
     template <class V>
     void Fields(V& v) {
@@ -25,6 +28,7 @@ public:
         v("CoinBar", CoinBar);
         v("coinTemplate", coinTemplate);
         v("diamondTemplate", diamondTemplate);
+        v("landingTargets", landingTargets);
     }
     void Awake() override { instance = this; }
     void OnDestroy() override {
@@ -41,8 +45,13 @@ public:
     // not the panel's own must not cross it.
     void ClearFlights();
 
+    // An icon has reached `at`: the counter there bumps.
+    void Land(ff::Vec3 at);
+
 private:
-    ff::GameObject* MakeIcon(bool genCoin, ff::Vec3 at);
+    ff::GameObject* MakeIcon(bool genCoin, ff::Vec3 at, ff::Vec3 destination);
+    // Where an icon of a castle-style flight from `from` to `to` gathers (screen pixels).
+    ff::Vec3 CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) const;
     std::vector<ff::Ref<ff::GameObject>> _flying;
 };
 

@@ -10,11 +10,14 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRect.h"
 #include "game/cannon/PlayerController.h"
 #include "game/castles/CastleStorm.h"
 #include "game/economy/SaveKeys.h"
 #include "game/economy/ShopManager.h"
 #include "game/economy/Totals.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
@@ -219,7 +222,12 @@ void UiManager::ShowProgress() {
 }
 
 void UiManager::UpdateHint() {
-    if (firstShotHint && firstShotHint->activeSelf() && RunStats::agentsFired > _firedAtStart) firstShotHint->SetActive(false);
+    if (!firstShotHint || !firstShotHint->activeSelf()) return;
+    // The hint goes at the first shot, and when play stops without one (a loss shakes the camera, and the
+    // cannon's bar with it, into the hint).
+    const bool playing = GameManager::instance && GameManager::instance->gameState == GameState::PLAYING;
+    _hintSawPlay = _hintSawPlay || playing;
+    if (RunStats::agentsFired > _firedAtStart || (_hintSawPlay && !playing)) firstShotHint->SetActive(false);
 }
 
 void UiManager::ShowFailTip() {
@@ -239,7 +247,43 @@ void UiManager::UpdateBarPos() {
     ff::Camera* cam = ff::Camera::main();
     if (!cannonBar || !pc || !pc->cannon || !cam) return;
     ff::Vec3 screen = cam->WorldToScreenPoint(pc->cannon->position() + barOffset);
-    cannonBar->transform().SetPosition(ff::Vec3(screen.x, screen.y, 0.0f));
+    // Out of the camera's sight (the storm's view looks away from it) the cannon shows no bar.
+    const bool inView = screen.z > 0.0f && screen.x >= 0.0f && screen.y >= 0.0f &&
+                        screen.x <= static_cast<float>(ff::Canvas::ScreenWidth()) &&
+                        screen.y <= static_cast<float>(ff::Canvas::ScreenHeight());
+    if (cannonBar->activeSelf() != inView) cannonBar->SetActive(inView);
+    if (inView) cannonBar->transform().SetPosition(ff::Vec3(KeepBarClear(ff::Vec2(screen.x, screen.y)), 0.0f));
+}
+
+ff::Vec2 UiManager::KeepBarClear(ff::Vec2 at) const {
+    // The bar's half size on screen, from the images it is drawn with.
+    ff::Vec2 half(0.0f);
+    auto grow = [&half](const ff::GameObject& go) {
+        if (const auto* image = go.GetComponent<ff::Image>()) {
+            ff::Vec3 s = go.transform().lossyScale();
+            half = glm::max(half, glm::abs(image->size() * ff::Vec2(s.x, s.y)) * 0.5f);
+        }
+    };
+    grow(*cannonBar);
+    for (ff::Transform* child : cannonBar->transform().children()) grow(child->gameObject());
+    const float margin = 12.0f * ff::Canvas::ScaleFactor();
+    const ff::ScreenBox safe = ff::Canvas::SafeArea();
+    float floor = static_cast<float>(safe.y);
+    if (cannonBarFloor && cannonBarFloor->activeInHierarchy()) {
+        // Where its rect puts it on the screen as it is now: the canvas may not have placed it yet this
+        // frame when the screen has just changed shape.
+        if (const auto* rect = cannonBarFloor->GetComponent<ff::UiRect>(); rect && rect->enabled()) {
+            const float top = rect->PivotScreenPosition().y + (1.0f - rect->pivotY) * rect->height * ff::Canvas::ScaleFactor();
+            floor = std::max(floor, top);
+        }
+    }
+    const float left = static_cast<float>(safe.x) + half.x + margin;
+    const float right = static_cast<float>(safe.x + safe.width) - half.x - margin;
+    const float bottom = floor + half.y + margin;
+    const float top = static_cast<float>(safe.y + safe.height) - half.y - margin;
+    if (left <= right) at.x = std::clamp(at.x, left, right);
+    if (bottom <= top) at.y = std::clamp(at.y, bottom, top);
+    return at;
 }
 
 void UiManager::UpdateCoinsCounter(int value) {
@@ -371,7 +415,10 @@ void UiManager::GiveMultiplier() {
     long long added = won * (factor - 1);
     // The win has banked the level's coins already: the multiplier adds the rest, stored at the tap.
     totalCoins = Totals::Add(totalCoins, static_cast<double>(added));
-    ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
+    {
+        ff::PrefsTransaction claim;
+        ff::Prefs::SetFloat(SaveKeys::TotalCoin, totalCoins);
+    }
     RunStats::multipliers.push_back({factor, added});
     ff::Log::Info("Multiplier x" + std::to_string(factor) + ": " + std::to_string(added) + " coins added");
     if (Adverts::instance) Adverts::instance->ShowInterstitialAds();

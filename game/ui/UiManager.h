@@ -101,6 +101,9 @@ public:
     ff::Color stageDotOn{1.0f, 0.82f, 0.23f, 1.0f};
     ff::Color stageDotOff{1.0f, 1.0f, 1.0f, 0.35f};
     ff::Ref<ff::GameObject> firstShotHint;
+    // The HUD element the cannon's bar stays above (the castle bar along the bottom); the bar also stays
+    // inside the safe area when the cannon stands at the end of its travel.
+    ff::Ref<ff::GameObject> cannonBarFloor;
     bool multiplierGiven = false;
     // The fill panel's progress: the part being built and how far ("PART 1 / 5 - 40 %"), a bar, what the
     // part still needs, and the BUILD button (greyed while there is nothing to spend; SKIP during a fill).
@@ -180,6 +183,7 @@ public:
         v("stageDotOn", stageDotOn);
         v("stageDotOff", stageDotOff);
         v("firstShotHint", firstShotHint);
+        v("cannonBarFloor", cannonBarFloor);
         v("fillPartText", fillPartText);
         v("fillNeedText", fillNeedText);
         v("fillProgressBar", fillProgressBar);
@@ -222,6 +226,9 @@ public:
     ff::Routine startCountdown();
     void UpdatePowerBar();
     void UpdateBarPos();
+    // Where the cannon's bar goes when the cannon's point is at `at` (screen pixels): as near as the safe
+    // area and the floor element allow.
+    ff::Vec2 KeepBarClear(ff::Vec2 at) const;
     // The HUD's castle bar, value and caption: what is left of the part being stormed, in per cent.
     void UpdateCastleStrength();
     void ShowProgress();
@@ -303,6 +310,7 @@ private:
     int _strengthShown = -1;
     int _stageShown = -2;
     int _firedAtStart = 0;
+    bool _hintSawPlay = false;
     int _clonesAtStart = 0;
     float _rewardShown = 0.0f;
     // Loading screens shown and not yet gone; the field shows when the last goes, after Start.

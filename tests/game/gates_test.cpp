@@ -101,26 +101,38 @@ TEST_P(GateCloneTest, GateClonesTheAgentAtItsFormationPoints) {
 INSTANTIATE_TEST_SUITE_P(Values, GateCloneTest, ::testing::Values(CloneCase{3, 1}, CloneCase{1, 0}, CloneCase{0, 0}),
                          [](const auto& info) { return "Value" + std::to_string(info.param.value); });
 
-TEST_F(GatesTest, APassShowsWhatItAddedAndACrowdShowsAFewPopsNotOneEach) {
+TEST_F(GatesTest, ACrowdPassingCountsUpOnOnePopAtATime) {
     GateMultiplier* gate = MakeGate(3, 20);
     ff::GameObject* pop = Template("PlusText");
     pop->AddComponent<ff::Text>();
+    pop->AddComponent<SelfDestruct>()->timer = 0.6f;
     gate->popText = pop;
     Frame();
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (ff::GameObject* r : scene->roots()) {
+            if (r->name == "PlusText") texts.push_back(r->GetComponent<ff::Text>()->text);
+        }
+        return texts;
+    };
     AgentAt(ff::Vec3(-1, 0, 20));
     AgentAt(ff::Vec3(1, 0, 20));
     ASSERT_GT(FramesUntil([&] { return Agents().size() == 6; }, 5), 0);
     EXPECT_EQ(gate->popsShown, 1);
-    ASSERT_EQ(RootsNamed("PlusText"), 1);
-    for (ff::GameObject* r : scene->roots()) {
-        if (r->name == "PlusText") {
-            EXPECT_EQ(r->GetComponent<ff::Text>()->text, "+2");
-        }
-    }
+    EXPECT_EQ(shown(), std::vector<std::string>{"+4"});
+    // Another pass while it rises adds to it.
     Frames(12);
     AgentAt(ff::Vec3(0, 0, 20));
     Frames(3);
+    EXPECT_EQ(gate->popsShown, 1);
+    EXPECT_EQ(shown(), std::vector<std::string>{"+6"});
+    // Once it has gone, the next pass starts a new one.
+    Frames(40);
+    EXPECT_TRUE(shown().empty());
+    AgentAt(ff::Vec3(0, 0, 20));
+    Frames(3);
     EXPECT_EQ(gate->popsShown, 2);
+    EXPECT_EQ(shown(), std::vector<std::string>{"+2"});
 }
 
 TEST_F(GatesTest, ClonesIgnoreTheirAncestorsGatesButTakeNewOnes) {

@@ -1,4 +1,5 @@
 #include "BattleFixture.h"
+#include "tests/game/TransactionLedger.h"
 
 namespace fortfall {
 namespace {
@@ -17,7 +18,16 @@ TEST_F(OutcomeTest, WinRunsOnceAndBanksTheBattlesEarnings) {
     ui->UpdateDiamondCounter(3);
     AgentAt(ff::Vec3(0, 0, 20));
     ff::LogCapture log;
-    player->LevelWin();
+    {
+        test::TransactionLedger ledger(prefs);
+        player->LevelWin();
+        // The level's banking is one event: no kill can leave the next level without its coins.
+        ASSERT_EQ(ledger.entries.size(), 1u);
+        EXPECT_TRUE(ledger.entries[0].transaction);
+        for (const char* key : {"FillBase", "LevelCount", "Biome", "Level", "TotalCoin", "TotalDiamond"}) {
+            EXPECT_EQ(ledger.entries[0].keys.count(key), 1u) << key;
+        }
+    }
     EXPECT_TRUE(ui->winPanel->activeSelf());
     EXPECT_TRUE(particles->confetti->activeSelf());
     EXPECT_EQ(gameManager->gameState, GameState::IDLE);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BattleFixture.h"
+#include "engine/tween/TweenComponent.h"
 #include "game/ui/NumberFormat.h"
 
 namespace fortfall {
@@ -204,6 +205,38 @@ TEST_F(ScreensTest, CastleFlightSoundsTheCounterOnceWhileTheFlagStaysSet) {
     coinAnimation->StartRoutine(coinAnimation->AnimatrForCastle(forts[1], ff::Vec3(500, 900, 0), 2, true));
     Frames(5);
     EXPECT_EQ(AudioManager::PlayCounts()["CoinCounter"], 2);
+}
+
+TEST_F(ScreensTest, AFlightGathersBelowItsCounterClearOfTheNumberAndTheCounterBumpsAsItLands) {
+    // The counter's icon at the top of the screen, with its number to the right of it.
+    const ff::Vec3 pivot(300, 1800, 0);
+    ff::GameObject* icon = Make("CounterIcon");
+    icon->transform().SetPosition(pivot);
+    icon->AddComponent<ff::Image>()->SetSize(ff::Vec2(84, 84));
+    auto* bump = icon->AddComponent<ff::TweenComponent>();
+    bump->id = "Bump";
+    bump->type = ff::TweenType::PunchScale;
+    bump->endValue = ff::Vec3(0.2f, 0.2f, 0.0f);
+    bump->duration = 0.2f;
+    bump->autoPlay = false;
+    coinAnimation->landingTargets.emplace_back(icon);
+    Frame();
+    coinAnimation->StartRoutine(coinAnimation->Animate(forts[0], pivot, 20, true));
+    bool bumped = false;
+    for (int f = 0; f < 120; ++f) {
+        Frame();
+        for (ff::Transform* t : coinAnimation->parentCanvas->transform().children()) {
+            ff::Vec3 p = t->position();
+            // Level with the counter (where its number stands), an icon is on its way straight up into it.
+            if (std::fabs(p.y - pivot.y) < 84.0f) {
+                EXPECT_LT(std::fabs(p.x - pivot.x), 20.0f) << "frame " << f;
+            }
+            EXPECT_LE(p.y, pivot.y + 84.0f) << "no icon rises over the counter";
+        }
+        bumped = bumped || icon->transform().localScale() != ff::Vec3(1.0f);
+    }
+    EXPECT_EQ(Icons(), 0u);
+    EXPECT_TRUE(bumped) << "the counter did not bump as the icons landed";
 }
 
 class HomeScreensTest : public ScreensTest {

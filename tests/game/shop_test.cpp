@@ -2,6 +2,7 @@
 // reload, stored values out of range, the unlock step, the bar's lit sequence and the reward it pays.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/flow/RunStats.h"
 #include "game/presentation/CoinAnimation.h"
 #include "game/ui/UiManager.h"
+#include "tests/game/TransactionLedger.h"
 
 namespace fortfall {
 namespace {
@@ -168,7 +170,19 @@ TEST_F(ShopTest, ABuyNeedsTheWholePriceAndIsStoredAtTheTap) {
         Wake();
         Frame();
         EXPECT_EQ(rapid->priceText->text, "1.5K");
-        rapid->SelectItem();
+        {
+            test::TransactionLedger ledger(prefs());
+            rapid->SelectItem();
+            // A purchase is one event to the player: the coins, the item and the selection land together.
+            if (c.buys) {
+                ASSERT_EQ(ledger.entries.size(), 1u);
+                EXPECT_TRUE(ledger.entries[0].transaction);
+                EXPECT_EQ(ledger.entries[0].keys, (std::set<std::string>{"Cannon", "ShopCannonRapidMyLevel",
+                                                                         "ShopCannonRapidUnlockValue", "TotalCoin"}));
+            } else {
+                EXPECT_TRUE(ledger.entries.empty());
+            }
+        }
         if (c.buys) {
             EXPECT_FLOAT_EQ(StoredCoins(), c.coins - 1500) << c.coins;
             EXPECT_EQ(prefs().GetInt("ShopCannonRapidMyLevel", -1), 1);
@@ -445,7 +459,12 @@ TEST_F(MultiplierTest, StoppingOnABlockPaysItsFactorOnceAndGoesHome) {
     ASSERT_EQ(shop->currentMultiplier, 2);
     ff::LogCapture log;
     shop->SelectMultiplier();
-    ui->GiveMultiplier();
+    {
+        test::TransactionLedger ledger(prefs());
+        ui->GiveMultiplier();
+        ASSERT_EQ(ledger.With("TotalCoin").size(), 1u);
+        EXPECT_TRUE(ledger.With("TotalCoin")[0].transaction);
+    }
     EXPECT_EQ(Mentions(log, "2 my Multiply Value"), 1);
     // Stored at the tap, before any advert or scene change: the banked 120 plus 120 x 4.
     EXPECT_FLOAT_EQ(StoredCoins(), 1000 + 120 * 5);

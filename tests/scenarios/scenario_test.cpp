@@ -21,6 +21,8 @@ TEST_F(ScenarioTest, BadFlagsAndMissingScenesStopWithOneClearLine) {
     };
     for (const Case& c : {Case{"--frobnicate", 2, "unknown option \"--frobnicate\""}, Case{"--fps zero", 2, "--fps: \"zero\""},
                           Case{"--until dawn", 2, "--until: \"dawn\""}, Case{"--seconds", 2, "--seconds needs a value"},
+                          Case{"--safe-insets 10,0,10", 2, "--safe-insets: \"10,0,10\" is not four sizes"},
+                          Case{"--layout-frames 60", 2, "--layout-frames needs --layout-report"},
                           Case{"--headless --scene 99 --prefs " + Prefs(), 3, "no scene has build index 99"},
                           Case{"--headless --scene 4 --prefs " + Prefs(), 2, "--scene 4 is the test menu: it opens with --dev only"}}) {
         GameRun r = Game(c.args);
@@ -46,6 +48,10 @@ TEST_F(ScenarioTest, TheEdgesOfTheCommandLineStopCleanlyWithOneLine) {
              Case{"--headless --seconds 1 --input " + (dir / "folder").string() + " --prefs " + prefs, "", 2, "is not a readable file"},
              Case{"--check-scenes --assets " + (dir / "nothing").string(), "", 2, "scenes.json"},
              Case{"--seconds 1 --prefs " + prefs, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 6, "no display"},
+             Case{"--seconds 1 --prefs " + prefs, "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=", 6, "no display"},
+             // A display named where no server answers: no window, rather than a game played unseen.
+             Case{"--seconds 1 --prefs " + prefs, "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:42", 6,
+                  "no window can be opened on the display DISPLAY=':42'"},
              Case{"--fps \"$(printf 'x\\033[2Jy')\"", "", 2, "x\\x1b[2Jy"},
          }) {
         GameRun r = Game(c.args, c.launcher);
@@ -55,6 +61,12 @@ TEST_F(ScenarioTest, TheEdgesOfTheCommandLineStopCleanlyWithOneLine) {
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.args;
     }
     EXPECT_FALSE(fs::exists(prefs));  // nothing was written before the clash was found
+
+    // A setting the game cannot use is said at start, even where no scene asks for it.
+    GameRun r = Game("--headless --scene 1 --seconds 1 --prefs " + prefs, "FORTFALL_REACHABILITY=-1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("ignoring FORTFALL_REACHABILITY='-1'"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
 }
 
 TEST_F(ScenarioTest, AHeadlessScreenshotRunEndsWithItsPictureAndASignalEndsARunCleanly) {

@@ -5,7 +5,8 @@ from castles import castle_name as castles_name, level_castle, storm_effects
 from levels import SPAWN_DELAY, check_distinct, layouts
 from palette import GATE_LOOKS, SKY
 from scenelib import Scatter, comp, mesh, model, obj
-from templates import CANNONS, GATE_VALUES, LOADING_REFS
+from templates import (CANNONS, GATE_VALUES, LABEL_RANGE, LABEL_Y_FORT, LABEL_Y_GATE, LABEL_Y_PORTAL,
+                       LOADING_REFS)
 
 # Stage k's cannon stands at the same z in every layout, so one camera per stage index serves them all.
 FIRST_CANNON_Z = 4
@@ -78,6 +79,34 @@ def _check_layout(level, k, stage, half):
                 raise ValueError(f"level {level} stage {k}: pieces at ({x}, {d}) and ({x2}, {d2}) overlap")
 
 
+# Where a stage camera stands from its cannon: up and back [m].
+CAMERA_UP = 18.5
+CAMERA_BACK = 10.5
+
+
+def _label_points(stage):
+    """The labels of a stage's pieces, as (x, height, distance past the stage's cannon)."""
+    points = [(x, LABEL_Y_FORT, d) for x, d, _power, _enemies in stage["forts"]]
+    points += [(x, LABEL_Y_GATE, d) for x, d, _value in stage["gates"]]
+    points += [(p[0], LABEL_Y_PORTAL, p[1]) for p in stage.get("portals", [])]
+    return points
+
+
+def _check_label_range(level, stages):
+    """Every label of the stage being played is within LABEL_RANGE of its camera, and none of the next
+    stage's is: those would stand at the top of the screen, under the HUD, before their stage comes."""
+    def distance(x, y, d):
+        return (x * x + (CAMERA_UP - y) ** 2 + (CAMERA_BACK + d) ** 2) ** 0.5
+    for k, stage in enumerate(stages):
+        far = max(distance(*p) for p in _label_points(stage))
+        if far >= LABEL_RANGE:
+            raise ValueError(f"level {level} stage {k}: a label {far:.1f} m from its camera is past LABEL_RANGE")
+        if k + 1 < len(stages):
+            near = min(distance(x, y, d + STAGE_PITCH) for x, y, d in _label_points(stages[k + 1]))
+            if near <= LABEL_RANGE:
+                raise ValueError(f"level {level} stage {k + 1}: a label {near:.1f} m from stage {k}'s camera shows early")
+
+
 def _stage(level, k, stage, last, biome, half):
     _check_layout(level, k, stage, half)
     z0 = stage_z(k)
@@ -126,6 +155,7 @@ def _level(level, layout, castle_name, biome):
     stages = layout["stages"]
     if not 1 <= len(stages) <= MAX_STAGES:
         raise ValueError(f"level {level} has {len(stages)} stages; the scene has cameras for 1 to {MAX_STAGES}")
+    _check_label_range(level, stages)
     if not LANE_WIDTHS[0] <= layout["lane"] <= LANE_WIDTHS[1]:
         raise ValueError(f"level {level}: a lane {layout['lane']} m wide; the cannon needs {LANE_WIDTHS[0]} to "
                          f"{LANE_WIDTHS[1]} m")
@@ -153,7 +183,7 @@ def _level(level, layout, castle_name, biome):
 def _camera(name, k, active):
     z = stage_z(k)
     # Close enough that units read at phone size, far enough that the stage's forts stay in view.
-    return obj(name, active=active, pos=[0, 18.5, z - 10.5], rot=[42, 0, 0], comps=[
+    return obj(name, active=active, pos=[0, CAMERA_UP, z - CAMERA_BACK], rot=[42, 0, 0], comps=[
         comp("VirtualCamera", priority=10, fieldOfView=62, amplitudeGain=0, frequencyGain=0,
              noise={"positionAmplitude": [0.3, 0.3, 0.1], "rotationAmplitude": [1, 1, 0.5], "frequency": 2}),
         comp("CameraShake"),
@@ -226,7 +256,8 @@ def battle_scene(biome):
     })
     first = cameras[0]
     main_camera = obj("Main Camera", tag="MainCamera", pos=first["position"], rot=first["rotation"], comps=[
-        comp("Camera", fieldOfView=62, nearClip=0.3, farClip=400),
+        # A phone taller than 9:16 sees more of the field above and below, never less of its width.
+        comp("Camera", fieldOfView=62, nearClip=0.3, farClip=400, fitWidthAspect=9 / 16),
         comp("CameraBrain", blendTime=1),
     ])
     return {

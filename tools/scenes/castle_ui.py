@@ -69,7 +69,7 @@ def castle_select():
     button that slides back to the castle under construction."""
     back = comp("ActiveSwitch", show=HOME_PARTS, hide=["@HomeUi/CastleSelect"])
     return obj("CastleSelect", active=False, comps=[back], children=[
-        obj("CastleName", comps=[ui_rect(0.5, 0.8, 0, 0, 1000, 130),
+        obj("CastleName", comps=[ui_rect(0.5, 0.77, 0, 0, 1000, 130),
                                  ui_text("", 90, "#ffffff", outline="#1d2b53", outline_width=6)]),
         ui_button("LeftArrow", "<", "#3d7bff", (0, 0.45), (110, 0), (150, 150),
                   [call(UI, "SwipeCastles", False)], font=96),

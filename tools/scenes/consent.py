@@ -53,7 +53,7 @@ def analytics_components():
 
 def _local_panel(gate):
     # Imported here: templates imports this module for the managers' scene data.
-    from templates import ui_button, ui_image, ui_rect, ui_text
+    from templates import layout_role, ui_button, ui_image, ui_rect, ui_text
     ink = "#2b2f45"
     plain = dict(outline="#00000000", outline_width=0)
     body = ("Fortfall is free to play because it shows adverts.\n"
@@ -70,7 +70,7 @@ def _local_panel(gate):
     return obj("LocalConsent", active=False, comps=[ui_rect(0.5, 0.5, 0, 0, 3400, 3400),
                                                     ui_image("#0b1530c8", raycastTarget=True)], children=[
         obj("Card", comps=[ui_rect(0.5, 0.5, 0, -20, 920, 1180), ui_image("#fdf6e3", "RoundedRectangle",
-                                                                           cornerRadius=60)]),
+                                                                           cornerRadius=60), layout_role("Ground")]),
         obj("Shield", comps=[ui_rect(0.5, 0.5, 0, 430, 150, 150), ui_image("#2fb35a", "Circle")], children=[
             obj("Tick", comps=[ui_rect(0.5, 0.5, 0, 430, 90, 90), ui_image("#ffffff", "Tick")])]),
         obj("Title", comps=[ui_rect(0.5, 0.5, 0, 300, 860, 110), ui_text("Before you play", 84, ink, **plain)]),

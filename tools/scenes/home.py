@@ -10,7 +10,7 @@ from consent import ads_manager, analytics_components
 from palette import BIOME_NAMES, SKY
 from scenelib import Scatter, call, comp, mesh, model, obj
 from shop import ITEMS, item_script
-from templates import LOADING_REFS, audio_manager, ui_button, ui_counter, ui_image, ui_rect, ui_text
+from templates import LOADING_REFS, audio_manager, layout_role, ui_button, ui_counter, ui_image, ui_rect, ui_text
 
 CASTLE_SPACING = 44
 TICKS = 5
@@ -35,7 +35,7 @@ def _ui():
     audio = "@Managers#AudioManager"
     # The won-level dots sit on a band of their own, so they read over the sky, the sun and a dark castle.
     ticks = [obj("Band", comps=[ui_rect(0.5, TICK_ROW, 0, 0, TICKS * 124 + 28, 110),
-                                ui_image("#1d2b53b3", "RoundedRectangle", cornerRadius=62)])]
+                                ui_image("#1d2b53b3", "RoundedRectangle", cornerRadius=62), layout_role("Ground")])]
     for i in range(TICKS):
         x = (i - (TICKS - 1) / 2) * 124
         tick = obj("Tick", active=False, comps=[ui_rect(0.5, TICK_ROW, x, 0, 80, 80), ui_image("#2fb35a", "Tick")])
@@ -97,7 +97,8 @@ def _tab_bar():
                                      comp("Button", onClick=[click, call(shop, "SelectionIndex", i)])], children=[
             # The lit tab: shown by the shop manager for the tab on show.
             obj("Highlight", active=i == 0, comps=[ui_rect(0.5, 0, x, TAB_BAR_HEIGHT / 2, width, 124),
-                                                    ui_image("#3d7bff", "RoundedRectangle", cornerRadius=34)],
+                                                    ui_image("#3d7bff", "RoundedRectangle", cornerRadius=34),
+                                                    layout_role("Ground")],
                 children=[obj("Underline", comps=[ui_rect(0.5, 0, x, 22, width - 70, 10),
                                                   ui_image("#ffd23a", "RoundedRectangle", cornerRadius=5)])]),
             obj("Label", comps=[ui_rect(0.5, 0, x, TAB_BAR_HEIGHT / 2 + 4, width, 124),
@@ -166,15 +167,18 @@ def _card(item, panel, cx, cy):
     children = [
         # First child, so the card's contents draw over it: a gold frame and a badge over the top edge.
         obj("Selected", active=False, comps=[_at(cx, cy, 0, 0, w + 16, h + 16),
-                                             ui_image("#ffd23a", "RoundedRectangle", cornerRadius=44)], children=[
+                                             ui_image("#ffd23a", "RoundedRectangle", cornerRadius=44),
+                                             layout_role("Ground")], children=[
             obj("Inner", comps=[_at(cx, cy, 0, 0, w - 8, h - 8),
-                                ui_image(CARD_COLOR, "RoundedRectangle", cornerRadius=34)]),
-            obj("Badge", comps=[_at(cx, cy, 0, 186, 200, 44), ui_image("#ffd23a", "RoundedRectangle",
-                                                                         cornerRadius=22)], children=[
-                obj("Text", comps=[_at(cx, cy, 0, 186, 200, 44), ui_text("SELECTED", 28, "#5a3a00", **PLAIN)]),
+                                ui_image(CARD_COLOR, "RoundedRectangle", cornerRadius=34), layout_role("Ground")]),
+            # On the frame's top edge, clear of a champion's crown and a mob's cap.
+            obj("Badge", comps=[_at(cx, cy, 0, h / 2 + 8, 200, 44), ui_image("#ffd23a", "RoundedRectangle",
+                                                                               cornerRadius=22)], children=[
+                obj("Text", comps=[_at(cx, cy, 0, h / 2 + 8, 200, 44), ui_text("SELECTED", 28, "#5a3a00", **PLAIN)]),
             ]),
         ]),
-        obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 136, 136), ui_image("#2b2f451a", "Circle")], children=look),
+        obj("Swatch", comps=[_at(cx, cy, 0, swatch_y, 136, 136), ui_image("#2b2f451a", "Circle"),
+                             layout_role("Picture")], children=look),
         obj("Level", comps=[_at(cx, cy, 90, 8, 110, 24), ui_text("", 22, "#5a6378", **PLAIN)]),
         obj("Name", comps=[_at(cx, cy, 0, -26, w - 20, 40), ui_text(item["title"], 34, INK, **PLAIN)]),
         # What the item does, and what its next level adds.

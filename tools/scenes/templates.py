@@ -173,7 +173,8 @@ def _cannon(name, kind, material, barrel_model, multiply, burst):
             obj("Arrow", pos=[0, 0, 0], rot=[180, 0, 0], comps=[mesh("cone", "Prompt")],
                 scale=[0.7, 0.7, 0.7]),
             obj("Label", pos=[0, 1.1, 0], comps=[
-                comp("TextLabel", text="RELEASE!", pixelHeight=70, color="#ffe14d", outlineColor="#5a3a00"),
+                comp("TextLabel", text="RELEASE!", pixelHeight=70, color="#ffe14d", outlineColor="#5a3a00",
+                     keepOnScreen=True),
             ]),
         ]),
         # Enemies come straight down the field; this line catches them wherever the cannon stands.
@@ -190,7 +191,7 @@ def cannons_file():
 def _gate(name, panel, top):
     return obj(name, tag="MultiplierGate", layer="Gate", comps=[
         comp("BoxCollider", isTrigger=True, size=[3, 3, 0.6], center=[0, 1.5, 0]),
-        comp("GateMultiplier", multiplierValue=2, popText="$GatePlus", popHeight=4.7),
+        comp("GateMultiplier", multiplierValue=2, popText="$GatePlus", popHeight=5.4),
         # The gate swells a little each time agents go through.
         comp("TweenComponent", id="Pop", tweenType="PunchScale", endValue=[0.08, 0.08, 0.08], duration=0.25,
              vibrato=6, autoPlay=False),
@@ -199,7 +200,7 @@ def _gate(name, panel, top):
         obj("PostR", pos=[1.6, 1.5, 0], comps=[mesh("cylinder", "GatePost")], scale=[0.26, 1.5, 0.26]),
         obj("Beam", pos=[0, 3.05, 0], comps=[mesh("box", top)], scale=[3.5, 0.32, 0.32]),
         obj("Panel", pos=[0, 1.5, 0], comps=[mesh("box", panel)], scale=[3, 2.7, 0.06]),
-        obj("Label", pos=[0, 3.9, 0], comps=[
+        obj("Label", pos=[0, LABEL_Y_GATE, 0], comps=[
             comp("TextLabel", text="X2", pixelHeight=78, worldHeight=LABEL_GATE, maxDistance=LABEL_RANGE,
                  color="#ffffff", outlineColor="#10305a"),
         ]),
@@ -207,13 +208,18 @@ def _gate(name, panel, top):
 
 
 # World labels are sized in metres, so they shrink with distance like the pieces they name, and are left out
-# beyond LABEL_RANGE: the stage camera stands 21 m up and 13 m behind its cannon, so the forts of the stage
-# being played (33-37 m out, about 52 m from the camera) show at about 30 px on a 960 px screen and the next
-# stage's labels (about 100 m away) not at all.
+# beyond LABEL_RANGE: the stage camera stands 18.5 m up and 10.5 m behind its cannon, so the labels of the
+# stage being played (its forts up to 37 m out) are at most about 50 m from it, and those of the next stage
+# (its first gate 7 m past a cannon 46 m on) at least about 65 m: they show once the camera gets there, and
+# never run into the HUD's top edge before (battle.py checks the range against every layout).
 LABEL_FORT = 2.0
 LABEL_GATE = 1.4
 LABEL_PORTAL = 0.9
-LABEL_RANGE = 80
+LABEL_RANGE = 57
+# Heights of the labels over their pieces' feet [m].
+LABEL_Y_GATE = 3.9
+LABEL_Y_FORT = 5.0
+LABEL_Y_PORTAL = 3.2
 
 
 def _fort(name, look):
@@ -223,7 +229,7 @@ def _fort(name, look):
              vibrato=14, autoPlay=False),
     ], children=[
         obj("Body", comps=[model(look, castShadow=True)]),
-        obj("Label", pos=[0, 5.0, 0], comps=[
+        obj("Label", pos=[0, LABEL_Y_FORT, 0], comps=[
             comp("TextLabel", text="0", pixelHeight=84, worldHeight=LABEL_FORT, maxDistance=LABEL_RANGE,
                  color="#ffffff", outlineColor="#5a1010"),
         ]),
@@ -248,7 +254,7 @@ def battlefield_file():
         comp("PortalScript"),
     ], children=[
         obj("Ring", comps=[model("Portal")]),
-        obj("Label", pos=[0, 3.2, 0], comps=[
+        obj("Label", pos=[0, LABEL_Y_PORTAL, 0], comps=[
             comp("TextLabel", text="PORTAL", pixelHeight=44, worldHeight=LABEL_PORTAL, maxDistance=LABEL_RANGE,
                  color="#e6d2ff", outlineColor="#2a0a50"),
         ]),
@@ -301,14 +307,21 @@ def ui_image(color, shape="Rectangle", **extra):
     return comp("Image", color=color, shape=shape, **extra)
 
 
+def layout_role(role):
+    """What a canvas object is to the layout check where the plain rule (a graphic lies only on its own
+    parents) does not say it: "Ground" (a background for everything its parent holds), "Picture" (a drawing
+    whose parts overlap) or "Flight" (a reward icon on its way to a counter)."""
+    return comp("LayoutRole", role=role)
+
+
 def ui_text(text, size, color="#ffffff", align="Center", outline="#00000099", outline_width=3):
     return comp("Text", text=text, fontSize=size, color=color, alignment=align, outlineColor=outline,
                 outlineWidth=outline_width)
 
 
 def ui_file():
-    coin = obj("CoinIcon", comps=[ui_image("#ffcc33", "Coin", width=70, height=70)])
-    diamond = obj("DiamondIcon", comps=[ui_image("#5fe3ff", "Diamond", width=70, height=70)])
+    coin = obj("CoinIcon", comps=[ui_image("#ffcc33", "Coin", width=70, height=70), layout_role("Flight")])
+    diamond = obj("DiamondIcon", comps=[ui_image("#5fe3ff", "Diamond", width=70, height=70), layout_role("Flight")])
     loading = obj("LoadingScreens", comps=[comp("Canvas", sortOrder=10)], children=[
         # The first scene after a launch shows this one; every later scene shows the short one.
         obj("LoadingBg", active=False, children=[
@@ -319,7 +332,7 @@ def ui_file():
             obj("Tagline", comps=[ui_rect(0.5, 0.53, 0, 0, 1000, 90),
                                   ui_text("Fire. Multiply. Storm the castle!", 54)]),
             obj("BarBack", comps=[ui_rect(0.5, 0.36, 0, 0, 720, 64), ui_image("#00000080", "RoundedRectangle",
-                                                                          cornerRadius=32)]),
+                                                                          cornerRadius=32), layout_role("Ground")]),
             obj("LoadingFill", comps=[ui_rect(0.5, 0.36, 0, 0, 690, 40),
                                       ui_image("#ffd23a", "RoundedRectangle", cornerRadius=20, fillAmount=0,
                                              fillMethod="Horizontal")]),
@@ -383,6 +396,12 @@ def ui_button(name, label, color, anchor, offset, size, calls, font=64, extra=()
     ])
 
 
+def bump(size=0.22):
+    """The punch a counter's icon gives when a flying icon lands on it (CoinAnimation.landingTargets)."""
+    return comp("TweenComponent", id="Bump", tweenType="PunchScale", endValue=[size, size, 0], duration=0.18,
+                vibrato=4, autoPlay=False)
+
+
 def ui_counter(name, icon_shape, icon_color, right):
     # Screen-anchored: x offsets are measured from the left or the right edge.
     sign = -1 if right else 1
@@ -391,7 +410,8 @@ def ui_counter(name, icon_shape, icon_color, right):
     pivot_name = "DiamondPivot" if icon_shape == "Diamond" else "CoinPivot"
     return obj(name, comps=[ui_rect(ax, 1, sign * 36, -36, 320, 112, 1 if right else 0, 1),
                             ui_image("#00000066", "RoundedRectangle", cornerRadius=46)], children=[
-        obj("Icon", comps=[ui_rect(ax, 1, left + 62, -92, 84, 84), ui_image(icon_color, icon_shape)],
+        # Bumps when a flying icon lands on it.
+        obj("Icon", comps=[ui_rect(ax, 1, left + 62, -92, 84, 84), ui_image(icon_color, icon_shape), bump()],
             children=[obj(pivot_name)]),
         obj("Value", comps=[ui_rect(ax, 1, left + 118, -92, 190, 84, 0, 0.5), ui_text("0", 64, align="Left")]),
     ])
@@ -417,7 +437,7 @@ def _panel(name, title, title_color, body, size=(860, 980), extra=()):
     return obj(name, active=False, comps=backdrop,
                children=[
                    obj("Card", comps=[ui_rect(0.5, 0.5, 0, 0, size[0], size[1]),
-                                      ui_image("#fdf6e3", "RoundedRectangle", cornerRadius=60)]),
+                                      ui_image("#fdf6e3", "RoundedRectangle", cornerRadius=60), layout_role("Ground")]),
                    obj("Title", comps=[ui_rect(0.5, 0.5, 0, size[1] / 2 - 120, size[0] - 40, 130),
                                        ui_text(title, 104, title_color, outline="#ffffff", outline_width=4)]),
                ] + body)
@@ -439,8 +459,10 @@ def _multiplier_bar():
             comp("TweenComponent", id="ScaleUp", tweenType="PunchScale", endValue=[0.3, 0.3, 0], duration=0.28,
                  autoPlay=False),
         ], children=[obj("Label", comps=[ui_rect(0.5, 0.5, x, BAR_Y, 150, 110), ui_text(f"x{factor}", 64)])]))
+    # One picture: the lit block swells over its neighbours.
     bar = obj("MultiplierBar", comps=[ui_rect(0.5, 0.5, 0, BAR_Y, 840, 136),
-                                      ui_image("#2b2f4526", "RoundedRectangle", cornerRadius=40)], children=blocks)
+                                      ui_image("#2b2f4526", "RoundedRectangle", cornerRadius=40),
+                                      layout_role("Picture")], children=blocks)
     # Below the bar, pointing up at the lit block; the shop manager moves it sideways, the tween bobs it.
     arrow = obj("Arrow", comps=[
         ui_rect(0.5, 0.5, -(len(BAR_FACTORS) - 1) / 2 * BLOCK_PITCH, BAR_Y - 130, 84, 84),
@@ -463,21 +485,26 @@ def _progress():
     ] + dots)
 
 
+# The hint stands over the field above the cannon, clear of the cannon's bar below it.
+HINT_Y = 0.38
+
+
 def _first_shot_hint():
     """A new player's first battle: a finger that slides to and fro, and what to do."""
     finger = [
-        obj("Palm", comps=[ui_rect(0.5, 0.3, 0, -40, 110, 120), ui_image("#ffffff", "RoundedRectangle",
+        obj("Palm", comps=[ui_rect(0.5, HINT_Y, 0, -40, 110, 120), ui_image("#ffffff", "RoundedRectangle",
                                                                         cornerRadius=50)]),
-        obj("Finger", comps=[ui_rect(0.5, 0.3, -14, 50, 40, 110), ui_image("#ffffff", "RoundedRectangle",
+        obj("Finger", comps=[ui_rect(0.5, HINT_Y, -14, 50, 40, 110), ui_image("#ffffff", "RoundedRectangle",
                                                                          cornerRadius=20)]),
-        obj("Tap", comps=[ui_rect(0.5, 0.3, -14, 112, 70, 70), ui_image("#ffd23a80", "Circle")]),
+        obj("Tap", comps=[ui_rect(0.5, HINT_Y, -14, 112, 70, 70), ui_image("#ffd23a80", "Circle")]),
     ]
     return obj("Hint", active=False, children=[
         obj("Hand", comps=[
+            layout_role("Picture"),
             comp("TweenComponent", id="Slide", tweenType="PunchPosition", endValue=[90, 0, 0], duration=1.6,
                  vibrato=2, loops=-1),
         ], children=finger),
-        obj("Text", comps=[ui_rect(0.5, 0.3, 0, -190, 900, 150),
+        obj("Text", comps=[ui_rect(0.5, HINT_Y, 0, -190, 900, 150),
                            ui_text("HOLD TO FIRE\nSLIDE TO AIM", 64, "#ffffff", outline="#1d2b53", outline_width=6)]),
     ])
 
@@ -513,8 +540,8 @@ def _danger_edge():
             obj(f"Left{i}", comps=[ui_rect(0, 0.5, inset, 0, 44, 3400, 0, 0.5), ui_image(colour)]),
             obj(f"Right{i}", comps=[ui_rect(1, 0.5, -inset, 0, 44, 3400, 1, 0.5), ui_image(colour)]),
         ]
-    return obj("DangerEdge", active=False, comps=[comp("CanvasGroup", alpha=0, blocksRaycasts=False)],
-               children=bands)
+    return obj("DangerEdge", active=False, comps=[comp("CanvasGroup", alpha=0, blocksRaycasts=False),
+                                                  layout_role("Veil")], children=bands)
 
 
 def battle_managers_file():
@@ -531,7 +558,7 @@ def battle_managers_file():
     shop = f"{me}#ShopManager"
     bar, arrow = _multiplier_bar()
     win_body = [
-        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 340, 110, 110), ui_image("#ffcc33", "Coin")]),
+        obj("CoinsIcon", comps=[ui_rect(0.5, 0.5, -150, 340, 110, 110), ui_image("#ffcc33", "Coin"), bump(0.08)]),
         obj("CoinsWon", comps=[ui_rect(0.5, 0.5, 60, 340, 300, 110), ui_text("0", 92, "#2b2f45", "Left", "#ffffff")]),
         obj("DiamondsIcon", comps=[ui_rect(0.5, 0.5, -150, 210, 110, 110), ui_image("#3fc8f0", "Diamond")]),
         obj("DiamondsWon", comps=[ui_rect(0.5, 0.5, 60, 210, 300, 110),
@@ -569,20 +596,26 @@ def battle_managers_file():
         obj("CastleStrength", comps=[ui_rect(0.5, 0, 0, 196, 620, 64, 0.5, 0),
                                      ui_image("#00000080", "RoundedRectangle", cornerRadius=32)], children=[
             obj("Fill", comps=[ui_rect(0.5, 0, 0, 228, 596, 42),
-                               ui_image("#e8453c", "RoundedRectangle", cornerRadius=21, fillMethod="Horizontal")]),
+                               ui_image("#e8453c", "RoundedRectangle", cornerRadius=21, fillMethod="Horizontal"),
+                               layout_role("Ground")]),
             obj("Caption", comps=[ui_rect(0.5, 0, -120, 228, 330, 50), ui_text("ENEMY CASTLE", 32, align="Left")]),
             obj("Value", comps=[ui_rect(0.5, 0, 230, 228, 120, 56), ui_text("100", 40)]),
         ]),
-        # Placed on the cannon's screen point every frame by the screen manager.
-        obj("CannonBar", children=[
-            obj("Back", comps=[ui_image("#00000099", "RoundedRectangle", width=270, height=44, cornerRadius=22)]),
+        # Placed on the cannon's screen point every frame by the screen manager, which shows it once it has
+        # placed it (a battle held still from its start, under an advert, shows no bar in a corner).
+        obj("CannonBar", active=False, children=[
+            obj("Back", comps=[ui_image("#00000099", "RoundedRectangle", width=270, height=44, cornerRadius=22),
+                               layout_role("Ground")]),
             obj("Fill", comps=[ui_image("#ffd23a", "RoundedRectangle", width=252, height=28, cornerRadius=14,
                                       fillAmount=0, fillMethod="Horizontal")]),
         ]),
-        _countdown("Count3", "3", "#3d7bff"),
-        _countdown("Count2", "2", "#1fb3a6"),
-        _countdown("Count1", "1", "#8d5cf2"),
-        _countdown("CountGo", "GO!", "#ff9f1a"),
+        # Each count is shown over the last one, which stays: one picture.
+        obj("Countdown", comps=[layout_role("Picture")], children=[
+            _countdown("Count3", "3", "#3d7bff"),
+            _countdown("Count2", "2", "#1fb3a6"),
+            _countdown("Count1", "1", "#8d5cf2"),
+            _countdown("CountGo", "GO!", "#ff9f1a"),
+        ]),
         # The panel starts when the win shows it, and so does the bar.
         _panel("WinPanel", "VICTORY!", "#2fb35a", win_body, size=(900, 1200),
                extra=[comp("StartEvent", calls=[call(shop, "StartMultiplierBar")])]),
@@ -601,12 +634,13 @@ def battle_managers_file():
              diamondsWinScreen=f"{hud}/WinPanel/DiamondsWon", coinImg=f"{hud}/WinPanel/CoinsIcon",
              cannonBar=f"{hud}/CannonBar", barOffset=[0, 0, -1.6], cannonFillBar=f"{hud}/CannonBar/Fill",
              diamondPivot=f"{hud}/DiamondCounter/Icon/DiamondPivot", coinPivot=f"{hud}/CoinCounter/Icon/CoinPivot",
-             countdowns=[f"{hud}/Count3", f"{hud}/Count2", f"{hud}/Count1", f"{hud}/CountGo"],
+             countdowns=[f"{hud}/Countdown/{n}" for n in ("Count3", "Count2", "Count1", "CountGo")],
              castleDamageBar=f"{hud}/CastleStrength/Fill", strengthText=f"{hud}/CastleStrength/Value",
              castlePartText=f"{hud}/CastleStrength/Caption",
              parentCanvas=hud, levelNames=BIOME_NAMES, multiplierBar=f"{hud}/WinPanel/MultiplierBar",
              arrow=f"{hud}/WinPanel/Arrow", levelNumber=f"{hud}/Progress/LevelNumber",
              stageDots=[f"{hud}/Progress/Dot{k}" for k in range(STAGE_DOTS)], firstShotHint=f"{hud}/Hint",
+             cannonBarFloor=f"{hud}/CastleStrength",
              # The first enemy wave leaves once the loading screen has gone (nothing in the code starts the
              # spawner): the player sees every enemy from the fort it leaves.
              onFieldShown=[call(f"{me}#EnemyManager", "StartSpawner")],
@@ -619,7 +653,8 @@ def battle_managers_file():
              groundSplash="$GroundSplash", burstBlue="$FightSparks", burstRed="$FightSparksRed", pop="$Pop",
              fortSmoke="$SmokeDust", castleDestruction="$BigBlueExplosive"),
         comp("CoinAnimation", parentCanvas=hud, CoinBar=f"{hud}/CoinCounter", coinTemplate="$CoinIcon",
-             diamondTemplate="$DiamondIcon"),
+             diamondTemplate="$DiamondIcon", landingTargets=[f"{hud}/CoinCounter/Icon", f"{hud}/DiamondCounter/Icon",
+                                                            f"{hud}/WinPanel/CoinsIcon"]),
         comp("ShopManager",
              multiplyBlocks=[f"{hud}/WinPanel/MultiplierBar/Block{i}" for i in range(len(BAR_FACTORS))],
              multiplierFactors=BAR_FACTORS, currentMultiplier=0, canAnimateBar=True, arrow=f"{hud}/WinPanel/Arrow",

@@ -34,6 +34,46 @@ function checkPicture(page, file, what, minColours) {
   });
 }
 
+// Screen shapes. The page runs with --layout-report: the game checks every frame's layout and names each
+// overlapping or cut-off rectangle on the console ("layout: ..."). A tall phone with a notch and a home
+// bar, and a landscape window, show the whole game with nothing cut off; a phone on its side is asked to
+// turn upright and the game holds still under that screen. Ends at the viewport it started with.
+async function checkShapes(page, lines, shotDir, start) {
+  const layoutFaults = () => lines.filter((l) => l.startsWith("layout: "));
+  const settle = () => page.waitForTimeout(1200);
+  await page.setViewportSize({ width: 412, height: 915 });
+  // As a phone with a notch and a home bar reports its safe area.
+  const notch = await page.addStyleTag({ content: "#safe-area { padding: 32px 0 24px 0 !important; }" });
+  await settle();
+  await checkPicture(page, path.join(shotDir, "web-412x915.png"), "a tall phone with a notch", 64);
+  await notch.evaluate((style) => style.remove());
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await settle();
+  const wide = path.join(shotDir, "web-landscape.png");
+  await checkPicture(page, wide, "a landscape window", 64);
+  // The portrait game stands in the middle, between two bars of one colour.
+  const pixel = (x, y) => execFileSync("convert", [wide, "-format", `%[pixel:p{${x},${y}}]`, "info:"]).toString();
+  const [w, h] = execFileSync("identify", ["-format", "%w %h", wide]).toString().split(" ").map(Number);
+  const bars = [pixel(4, h / 2), pixel(w - 5, h / 2), pixel(4, 4), pixel(w - 5, h - 5)];
+  if (new Set(bars).size !== 1 || pixel(w / 2, h / 2) === bars[0])
+    throw new Error(`landscape: no portrait game between bars (${bars.join(", ")}, middle ${pixel(w / 2, h / 2)})`);
+  const count = (line) => lines.filter((l) => l === line).length;
+  const holds = "web: the game holds while the phone is on its side", goesOn = "web: the game goes on";
+  const held = count(holds);
+  await page.setViewportSize({ width: 915, height: 412 });
+  await waitFor(lines, () => count(holds) > held, "the turn screen", 5000);
+  await checkPicture(page, path.join(shotDir, "web-turn.png"), "a phone on its side", 2);
+  const went = count(goesOn);
+  await page.setViewportSize(start);
+  await waitFor(lines, () => count(goesOn) > went, "the game going on upright", 5000);
+  if (layoutFaults().length) {
+    const first = lines.findIndex((l) => l.startsWith("layout: "));
+    throw new Error("the layout check found: " + layoutFaults().join("; ") + "\nthe console before it:\n  " +
+                    lines.slice(Math.max(0, first - 12), first).join("\n  "));
+  }
+  console.log("browser-test: nothing overlaps or is cut off at 412 x 915 with a notch, 1280 x 720 and 360 x 640");
+}
+
 // The save keys the preference file holds, read from the page's file system.
 function savedKeys(page, keys) {
   return page.evaluate((keys) => {
@@ -55,7 +95,8 @@ function savedKeys(page, keys) {
 (async () => {
   const server = http.createServer(serve);
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // The layout block (checkShapes) reads the game's layout check from the console.
+  const url = `http://127.0.0.1:${server.address().port}/?args=` + encodeURIComponent("--layout-report /tmp/layout.json");
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
   const t0 = Date.now();
@@ -138,6 +179,7 @@ function savedKeys(page, keys) {
     if (turned[0] !== 2 * height || turned[1] !== 2 * width || back[0] !== 2 * width || back[1] !== 2 * height)
       throw new Error(`the canvas did not follow the turns: ${turned} then ${back}`);
     console.log(`browser-test: the canvas follows rotation (${turned.join("x")}, then ${back.join("x")})`);
+    await checkShapes(page, lines, shotDir, { width, height });
 
     const keys = ["Sound", "Vibration", "Loading", "LevelCount", "Biome", "TotalCoin", "Cannon"];
     const before = await savedKeys(page, keys);

@@ -23,6 +23,13 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Canvas.h"
+
+extern "C" {
+// screen-lib.js
+void ff_web_safe_insets(int* out);
+int ff_web_turned_away();
+}
 
 namespace fortfall::app {
 namespace {
@@ -65,6 +72,7 @@ public:
 
     bool PumpEvents(ff::InputState& input) override {
         FollowCanvasSize();
+        FollowSafeArea();
         glm::ivec2 ws = _context->WindowSize();
         input.SetWindowSize(ws.x, ws.y);
         SDL_Event e;
@@ -72,6 +80,8 @@ public:
             // A page cannot be closed from inside; SDL_QUIT only comes when the page goes.
             (void)_sdl.Feed(e, input, ws.x, ws.y);
         }
+        // The size the canvas has after its events, for everything this frame places and draws.
+        ff::UseDrawable(_context->DrawableSize());
         return true;
     }
 
@@ -113,6 +123,17 @@ private:
 
     static void Step(void* self) {
         auto* host = static_cast<WebHost*>(self);
+        // Under the page's "turn your phone" screen the game holds still: no time passes for it.
+        const bool turned = ff_web_turned_away() != 0;
+        if (turned != host->_turned) {
+            host->_turned = turned;
+            ff::Log::Info(turned ? "web: the game holds while the phone is on its side" : "web: the game goes on");
+        }
+        if (turned) {
+            host->FollowCanvasSize();
+            host->_last = emscripten_get_now();
+            return;
+        }
         host->_batchStart = emscripten_get_now();
         bool more = true;
         do {
@@ -138,6 +159,18 @@ private:
                       " shown at " + std::to_string(drawable.x) + "x" + std::to_string(drawable.y) + " pixels");
     }
 
+    // The notch and the home bar, as the page's CSS reports them, in drawable pixels.
+    void FollowSafeArea() {
+        int css[4] = {0, 0, 0, 0};
+        ff_web_safe_insets(css);
+        const glm::ivec2 ws = _context->WindowSize();
+        const glm::ivec2 ds = _context->DrawableSize();
+        auto scale = [](int inset, int to, int from) { return from > 0 ? inset * to / from : inset; };
+        const ff::SafeInsets insets{scale(css[0], ds.y, ws.y), scale(css[1], ds.x, ws.x), scale(css[2], ds.y, ws.y),
+                                    scale(css[3], ds.x, ws.x)};
+        if (insets != ff::Canvas::SafeInsetsReported()) ff::Canvas::SetSafeInsets(insets);
+    }
+
     // SDL follows the window's resize events; a canvas resized by the page without one (a changed
     // pixel ratio, a style change) is caught here.
     void FollowCanvasSize() {
@@ -154,6 +187,7 @@ private:
     ff::SdlInput _sdl;
     double _last = 0;
     int _scene = -1;
+    bool _turned = false;
     const std::function<bool()>* _step = nullptr;
     const std::function<int()>* _finish = nullptr;
     double _batchStart = 0;
@@ -169,7 +203,7 @@ std::string UnusableBrowserArgument(int argc, char** argv) {
         "--headless", "--autoplay", "--autoplay-multiplier", "--autoplay-shop", "--autoplay-fill", "--verbose",
     };
     static const std::set<std::string, std::less<>> kValues = {
-        "--scene", "--seed", "--fps", "--seconds", "--until", "--levels", "--report",
+        "--scene", "--seed", "--fps", "--seconds", "--until", "--levels", "--report", "--layout-report",
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -181,6 +215,8 @@ std::string UnusableBrowserArgument(int argc, char** argv) {
             (value.rfind("/tmp/", 0) != 0 || value.find("..") != std::string_view::npos))
             return "--report in a page writes to the console (-) or under /tmp/, not to " +
                    std::string(value);
+        if (a == "--layout-report" && (value.rfind("/tmp/", 0) != 0 || value.find("..") != std::string_view::npos))
+            return "--layout-report in a page writes under /tmp/, not to " + std::string(value);
     }
     return {};
 }

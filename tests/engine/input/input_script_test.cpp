@@ -81,6 +81,10 @@ TEST(InputScript, BadLinesNameTheLineAndWhatWasExpected) {
         EXPECT_FALSE(script.has_value()) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+    // A token of megabytes is cut in the message.
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse("1 down " + std::string(10u << 20, 'x') + " 5", error));
+    EXPECT_EQ(error, "line 1: expected an x position in pixels, got '" + std::string(40, 'x') + "...' (10485760 bytes)");
 }
 
 TEST(InputScript, EqualTimesKeepFileOrder) {

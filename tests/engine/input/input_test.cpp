@@ -94,6 +94,20 @@ TEST(InputState, MouseXIsScaledToTheReferenceCanvas) {
     }
 }
 
+TEST(InputState, MouseXIsMeasuredAcrossTheGamesScreenWhenBarsStandBesideIt) {
+    // A landscape window of 1280 shows a 540 px wide portrait game: a swipe across the game is a swipe
+    // across the canvas, whatever the bars.
+    InputState in;
+    in.SetWindowSize(1280, 720);
+    in.SetGameWidth(540.0f);
+    in.PointerPressed(600, 300);
+    in.BeginFrame();
+    in.PointerMoved(602, 300);
+    EXPECT_NEAR(in.Axis("Mouse X"), 0.2f, 1e-6);
+    in.SetGameWidth(0.0f);
+    EXPECT_NEAR(in.Axis("Mouse X"), 2.0f * 1080.0f / 1280.0f * 0.05f, 1e-6) << "no game width: the window's";
+}
+
 TEST(InputState, AxisSumsTheFramesMovesAndClearsNextFrame) {
     InputState in;
     in.SetWindowSize(540, 960);

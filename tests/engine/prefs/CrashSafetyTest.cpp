@@ -1,4 +1,5 @@
-// A game killed mid-write must leave a sound file that holds every write it had acknowledged.
+// A game killed mid-write must leave a sound file that holds every write it had acknowledged, and never
+// half of a transaction.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -74,6 +75,60 @@ TEST(PrefsCrashSafety, AWriterKilledMidWriteKeepsEveryAcknowledgedWrite) {
         }
         EXPECT_EQ(missing, 0) << "of " << acknowledged + 1 << " acknowledged steps";
         EXPECT_GE(store->GetFloat("last", -1.0f), static_cast<float>(acknowledged));
+    }
+}
+
+// Each step is a purchase: the coins go down by the price, the level goes up and the item is owned, as one
+// transaction. However the kill falls, the file holds whole purchases only.
+[[noreturn]] void BuyUntilKilled(const std::string& path, int reportFd) {
+    std::string whyNot;
+    auto store = SqlitePreferenceStore::Open(path, whyNot);
+    if (!store) ::_exit(3);
+    for (int step = 1;; ++step) {
+        store->BeginTransaction();
+        store->SetFloat("TotalCoin", 1000000.0f - 7.0f * static_cast<float>(step));
+        store->SetInt("Item" + std::to_string(step), 1);
+        store->SetInt("Level", step);
+        store->EndTransaction();
+        if (step % 16 == 0) store->AfterFrame();
+        if (::write(reportFd, &step, sizeof step) != static_cast<ssize_t>(sizeof step)) ::_exit(4);
+    }
+}
+
+TEST(PrefsCrashSafety, AWriterKilledMidTransactionLeavesWholeEventsOnly) {
+    for (int killAfter : {3, 70, 400, 1100}) {
+        SCOPED_TRACE("killed after step " + std::to_string(killAfter));
+        TempDir dir;
+        ASSERT_TRUE(dir.Ok());
+        const std::string path = dir.File("prefs.sqlite");
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(fds[0]);
+            BuyUntilKilled(path, fds[1]);
+        }
+        ::close(fds[1]);
+        int acknowledged = 0;
+        int step = 0;
+        while (::read(fds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step)) {
+            acknowledged = step;
+            if (step == killAfter) ::kill(child, SIGKILL);
+        }
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+
+        std::string whyNot;
+        auto store = SqlitePreferenceStore::Open(path, whyNot);
+        ASSERT_TRUE(store) << whyNot;
+        const int level = store->GetInt("Level");
+        EXPECT_GE(level, acknowledged);
+        EXPECT_EQ(store->GetFloat("TotalCoin"), 1000000.0f - 7.0f * static_cast<float>(level));
+        EXPECT_EQ(store->GetInt("Item" + std::to_string(level)), 1);
+        EXPECT_EQ(store->GetInt("Item" + std::to_string(level + 1), -1), -1);
     }
 }
 

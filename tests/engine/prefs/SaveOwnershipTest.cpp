@@ -28,11 +28,16 @@ class SaveOwnershipTest : public prefs_test::SqliteSaveTest {};
 TEST_F(SaveOwnershipTest, ASecondGameOnTheSaveSaysSoPlaysInMemoryAndNeverOverwritesTheFirst) {
     ASSERT_EQ(::symlink(Path().c_str(), dir.File("link.sqlite").c_str()), 0);
     auto first = Open();
+    // A hard link in another folder is the same file under a name of its own.
+    prefs_test::TempDir elsewhere;
+    ASSERT_TRUE(elsewhere.Ok());
+    ASSERT_EQ(::link(Path().c_str(), elsewhere.File("copy.sqlite").c_str()), 0);
     ASSERT_TRUE(first);
     first->SetInt("TotalCoin", 100);
 
     // Every spelling of the same save is the same save.
-    for (const std::string& spelling : {Path(), dir.Path() + "/./prefs.sqlite", dir.File("link.sqlite")}) {
+    for (const std::string& spelling :
+         {Path(), dir.Path() + "/./prefs.sqlite", dir.File("link.sqlite"), elsewhere.File("copy.sqlite")}) {
         SCOPED_TRACE(spelling);
         std::string whyNot;
         EXPECT_FALSE(SqlitePreferenceStore::Open(spelling, whyNot));
@@ -51,7 +56,7 @@ TEST_F(SaveOwnershipTest, ASecondGameOnTheSaveSaysSoPlaysInMemoryAndNeverOverwri
     first.reset();
 
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.sqlite", "prefs.sqlite"}))
-        << "the lock file goes with the game that held it";
+        << "the game leaves no file of its own beside the save";
     auto next = Open();
     ASSERT_TRUE(next) << "a closed game leaves the save free";
     EXPECT_EQ(next->GetInt("TotalCoin"), 150);

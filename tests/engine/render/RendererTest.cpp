@@ -283,6 +283,29 @@ TEST_F(RenderTest, CanvasOriginIsBottomLeftAndThePngTopRowIsTheScreenTop) {
     EXPECT_EQ(shot.At(10, 10), glm::ivec3(255, 0, 0));
 }
 
+TEST_F(RenderTest, AGameScreenInsideTheDrawableDrawsBetweenBarsInItsOwnPixels) {
+    FrameDesc frame = Frame();
+    Unlit(frame);
+    // A 3:4 screen standing in the middle of the 540 x 960 drawable's lower half.
+    frame.camera.surface = context->DrawableSize();
+    frame.camera.origin = {90, 100};
+    frame.camera.viewport = {360, 480};
+    frame.camera.clearColour = {0, 1, 0, 1};
+    frame.camera.surroundColour = {0, 0, 1, 1};
+    CanvasImage corner;
+    corner.rect = {-30, 0, 70, 40};  // over the game screen's own bottom-left corner, and past it
+    corner.colour = {1, 0, 0, 1};
+    frame.canvas = {corner};
+    Image shot = RenderAndRead(frame, "fortfall_framed");
+    ASSERT_FALSE(shot.rgb.empty());
+    EXPECT_EQ(shot.At(20, 500), glm::ivec3(0, 0, 255)) << "the bar beside it";
+    EXPECT_EQ(shot.At(270, 50), glm::ivec3(0, 0, 255)) << "the bar below it";
+    EXPECT_EQ(shot.At(270, 900), glm::ivec3(0, 0, 255)) << "the bar above it";
+    EXPECT_EQ(shot.At(270, 400), glm::ivec3(0, 255, 0)) << "the game's own sky";
+    EXPECT_EQ(shot.At(110, 120), glm::ivec3(255, 0, 0)) << "canvas pixels start at its corner";
+    EXPECT_EQ(shot.At(80, 120), glm::ivec3(0, 0, 255)) << "and the canvas is clipped to it";
+}
+
 TEST_F(RenderTest, TransparentInstancesBlendFarToNearWhateverTheListOrder) {
     FrameDesc frame = Frame();
     Unlit(frame);

@@ -155,6 +155,39 @@ TEST_F(CameraTest, BadSettingsAreRefusedOrClampedWithOneErrorLine) {
     EXPECT_EQ(log.Errors().size(), 2u);
 }
 
+TEST_F(CameraTest, ATallScreenKeepsTheWidthOfViewAndSeesMoreAboveAndBelow) {
+    Camera* cam = MakeCamera(Vec3(0, 0, -10), Vec3(0, 0, 0));
+    cam->fieldOfView = 60.0f;
+    cam->fitWidthAspect = 9.0f / 16.0f;
+    // Points on the near edges of what a 9:16 screen shows at 10 m: half width and half height.
+    const float halfHeight = 10.0f * std::tan(glm::radians(30.0f));
+    const Vec3 side(halfHeight * 9.0f / 16.0f, 0, 0), top(0, halfHeight, 0);
+    struct Case {
+        int width, height;
+        bool widened;
+    };
+    for (const Case& c : {Case{1080, 1920, false}, Case{450, 1050, true}, Case{768, 1024, false}}) {
+        Camera::SetScreenSize(c.width, c.height);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Vec3 s = cam->WorldToScreenPoint(side);
+        Vec3 t = cam->WorldToScreenPoint(top);
+        if (c.widened) {
+            EXPECT_GT(cam->ViewFieldOfView(), 60.0f);
+            EXPECT_NEAR(s.x, static_cast<float>(c.width), 0.5f) << "the 9:16 width still reaches the edges";
+            EXPECT_LT(t.y, static_cast<float>(c.height) - 1.0f) << "and more shows above";
+        } else {
+            EXPECT_FLOAT_EQ(cam->ViewFieldOfView(), 60.0f);
+            EXPECT_NEAR(t.y, static_cast<float>(c.height), 0.5f);
+        }
+        // A pixel's ray and the point it came from agree at any aspect.
+        Ray ray = cam->ScreenPointToRay(Vec2(s));
+        EXPECT_NEAR(glm::dot(glm::normalize(side - ray.origin), ray.direction), 1.0f, 1e-5f);
+    }
+    cam->fitWidthAspect = 0.0f;
+    Camera::SetScreenSize(450, 1050);
+    EXPECT_FLOAT_EQ(cam->ViewFieldOfView(), 60.0f) << "0 keeps the vertical field of view";
+}
+
 TEST_F(CameraTest, SceneFilesDescribeACamera) {
     RegisterCameraComponents();
     const char* text = R"({"objects": [{"name": "Eye", "tag": "MainCamera", "position": [0, 4, -6],

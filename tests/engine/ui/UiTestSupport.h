@@ -46,11 +46,13 @@ class UiTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        Canvas::SetSafeInsets({});
         Canvas::SetScreenSize(1080, 1920);
         GlobalInput() = InputState{};
     }
     void TearDown() override {
         EngineTest::TearDown();
+        Canvas::SetSafeInsets({});
         Canvas::SetScreenSize(1080, 1920);
         GlobalInput() = InputState{};
     }
