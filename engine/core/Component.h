@@ -79,12 +79,13 @@ private:
     friend class Engine;
     friend class RoutineScheduler;
     friend class Lifecycle;
-    GameObject* _gameObject = nullptr;
-    int _routineCount = 0;
-    uint64_t _order = 0;     // creation order: Update runs in it
-    int32_t _updateSlot = -1;
+    // The small fields first, in what the base leaves of its last word: a battle holds thousands of
+    // components, so a component's bookkeeping is kept to 40 bytes.
     bool _enabled = true;
     ComponentLife _life;
+    int32_t _routineCount = 0;
+    GameObject* _gameObject = nullptr;
+    int32_t _updateSlot = -1;
 };
 
 namespace detail {

@@ -219,7 +219,6 @@ void Engine::RunEndOfFrame() {
 // ---- objects --------------------------------------------------------------------------------------
 
 void Engine::OnComponentAttached(Component& c) {
-    c._order = ++_componentOrder;
     if (c.WantsUpdate() && c._updateSlot < 0) {
         c._updateSlot = static_cast<int32_t>(_updateList.size());
         _updateList.push_back(&c);
@@ -254,12 +253,7 @@ void Engine::Destroy(Component* component) {
     GameObject& go = component->gameObject();
     Lifecycle::BeginDestroy(*component);
     Lifecycle::EndDestroy(*component);
-    for (auto it = go._components.begin(); it != go._components.end(); ++it) {
-        if (it->get() == component) {
-            go._components.erase(it);
-            break;
-        }
-    }
+    go.EraseComponent(component);
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
@@ -278,15 +272,14 @@ void Engine::DestroyNow(GameObject* object) {
     };
     collect(collect, object);
     for (GameObject* go : tree) {
-        for (size_t i = 0; i < go->_components.size(); ++i) Lifecycle::BeginDestroy(*go->_components[i]);
+        for (size_t i = 0; i < go->_componentCount; ++i) Lifecycle::BeginDestroy(*go->components()[i]);
     }
     for (GameObject* go : tree) {
-        for (size_t i = 0; i < go->_components.size(); ++i) Lifecycle::EndDestroy(*go->_components[i]);
+        for (size_t i = 0; i < go->_componentCount; ++i) Lifecycle::EndDestroy(*go->components()[i]);
         go->_activeInHierarchy = false;
     }
     if (Transform* p = object->_transform.parent()) {
-        auto& siblings = p->_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->_transform), siblings.end());
+        p->UnlinkChild(object->_transform);
         object->_transform._parent = nullptr;
     }
     Scene* scene = object->_scene;

@@ -178,7 +178,6 @@ private:
     PhaseTimes _phaseTimes;
     AppSettings _app;
     PreferenceStore* _prefs = nullptr;
-    uint64_t _componentOrder = 0;
     bool _quitRequested = false;
 };
 

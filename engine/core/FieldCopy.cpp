@@ -25,6 +25,7 @@ public:
     void Visit(const char*, Vec3& v) override { tape.push_back({&v}); }
     void Visit(const char*, Quat& v) override { tape.push_back({&v}); }
     void Visit(const char*, Color& v) override { tape.push_back({&v}); }
+    void Visit(const char*, Name& v) override { tape.push_back({&v}); }
     void VisitEnum(const char*, int& v, const EnumInfo&) override { tape.push_back({nullptr, 0, v}); }
     void VisitRef(const char*, RefBase& r, const RefTarget&) override { tape.push_back({&r}); }
     bool BeginList(const char*, size_t& size) override {
@@ -47,6 +48,7 @@ public:
     void Visit(const char*, Vec3& v) override { v = *static_cast<Vec3*>(Next().field); }
     void Visit(const char*, Quat& v) override { v = *static_cast<Quat*>(Next().field); }
     void Visit(const char*, Color& v) override { v = *static_cast<Color*>(Next().field); }
+    void Visit(const char*, Name& v) override { v = *static_cast<Name*>(Next().field); }
     void VisitEnum(const char*, int& v, const EnumInfo&) override { v = Next().enumValue; }
     void VisitRef(const char*, RefBase& r, const RefTarget& target) override {
         const auto& src = *static_cast<RefBase*>(Next().field);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Name.h"
 #include "engine/core/Ref.h"
 
 namespace ff {
@@ -51,6 +52,12 @@ public:
     virtual void Visit(const char* name, Vec3& value) = 0;
     virtual void Visit(const char* name, Quat& value) = 0;
     virtual void Visit(const char* name, Color& value) = 0;
+    // A shared name reads and writes as the string it is (a deep copy shares it instead).
+    virtual void Visit(const char* name, Name& value) {
+        std::string text = value;
+        Visit(name, text);
+        value = text;
+    }
     virtual void VisitEnum(const char* name, int& value, const EnumInfo& info) = 0;
     virtual void VisitRef(const char* name, RefBase& ref, const RefTarget& target) = 0;
     // Lists: `size` comes in as the current size; the visitor may change it (the caller resizes) and
@@ -87,7 +94,7 @@ template <class T>
 void FieldVisitor::operator()(const char* name, T& value) {
     if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
                   std::is_same_v<T, std::string> || std::is_same_v<T, Vec3> || std::is_same_v<T, Quat> ||
-                  std::is_same_v<T, Color>) {
+                  std::is_same_v<T, Color> || std::is_same_v<T, Name>) {
         Visit(name, value);
     } else if constexpr (std::is_enum_v<T>) {
         int v = static_cast<int>(value);

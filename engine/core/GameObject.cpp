@@ -36,11 +36,51 @@ const std::string& Name(uint16_t id) {
 }
 }  // namespace Tags
 
-GameObject::GameObject(std::string n) : name(std::move(n)), _transform(*this) {}
+GameObject::GameObject(Name n) : name(n), _one() {}
 
 GameObject::~GameObject() {
-    // Components go first: their destructors may still look at the object.
-    while (!_components.empty()) _components.pop_back();
+    // Components go first, last first: their destructors may still look at the object, which no longer
+    // lists the one going.
+    while (_componentCount > 0) {
+        std::unique_ptr<Component> going = std::move(Slots()[--_componentCount]);
+        going.reset();
+    }
+    if (_componentRoom > 1)
+        delete[] _many;
+    else
+        _one.~unique_ptr();
+}
+
+void GameObject::ReserveComponents(size_t count) {
+    if (count <= _componentRoom) return;
+    auto* grown = new std::unique_ptr<Component>[count];
+    std::unique_ptr<Component>* was = Slots();
+    for (uint16_t i = 0; i < _componentCount; ++i) grown[i] = std::move(was[i]);
+    if (_componentRoom > 1)
+        delete[] _many;
+    else
+        _one.~unique_ptr();
+    _many = grown;
+    _componentRoom = static_cast<uint16_t>(count);
+}
+
+void GameObject::PushComponent(std::unique_ptr<Component> component) {
+    // Objects get their components once, when they are made or loaded: the array grows one at a time,
+    // so that it holds exactly what the object has.
+    ReserveComponents(size_t{_componentCount} + 1);
+    Slots()[_componentCount++] = std::move(component);
+}
+
+void GameObject::EraseComponent(const Component* component) {
+    std::unique_ptr<Component>* slots = Slots();
+    for (uint16_t i = 0; i < _componentCount; ++i) {
+        if (slots[i].get() != component) continue;
+        std::unique_ptr<Component> going = std::move(slots[i]);
+        for (uint16_t k = i; k + 1 < _componentCount; ++k) slots[k] = std::move(slots[k + 1]);
+        --_componentCount;
+        going.reset();
+        return;
+    }
 }
 
 const std::string& GameObject::tag() const { return Tags::Name(_tag); }
@@ -64,8 +104,8 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
     // Index loops: a callback may add components.
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i].get();
+    for (size_t i = 0; i < _componentCount; ++i) {
+        Component* c = Slots()[i].get();
         if (now) {
             Lifecycle::Activate(*c);
             if (!_activeInHierarchy) return;  // a callback switched us off again
@@ -74,7 +114,7 @@ void GameObject::RefreshActiveInHierarchy() {
         }
     }
     // Copy: a callback may re-parent children.
-    auto children = _transform.children();
+    std::vector<Transform*> children(_transform.children().begin(), _transform.children().end());
     for (Transform* c : children) c->gameObject().RefreshActiveInHierarchy();
 }
 
@@ -86,15 +126,15 @@ void GameObject::OnParentChanged() {
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
-    _components.push_back(std::move(component));
+    PushComponent(std::move(component));
     if (_isTemplate) return;
     Lifecycle::Attach(*c);
     if (_inScene && _activeInHierarchy) Lifecycle::Activate(*c);
 }
 
 int GameObject::ComponentIndex(const Component* c) const {
-    for (size_t i = 0; i < _components.size(); ++i) {
-        if (_components[i].get() == c) return static_cast<int>(i);
+    for (size_t i = 0; i < _componentCount; ++i) {
+        if (components()[i].get() == c) return static_cast<int>(i);
     }
     return -1;
 }

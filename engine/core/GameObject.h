@@ -1,11 +1,18 @@
-// A scene object: name, tag, layer, active flag, a transform and its components.
+// A scene object: name, tag, layer, active flag, a transform and its components. A battle holds
+// thousands, so an object is laid out to be small: its flags sit in the base's last word, its name is a
+// shared name, its transform is a member that finds it by its place, and its components are one held in
+// place or an array of exactly their number.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Name.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -15,11 +22,19 @@ class Component;
 class Scene;
 
 class GameObject final : public Object {
+private:
+    uint8_t _layer = 0;
+    uint16_t _tag = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _isTemplate = false;
+    bool _inScene = false;
+
 public:
-    explicit GameObject(std::string name = "GameObject");
+    explicit GameObject(Name name = "GameObject");
     ~GameObject() override;
 
-    std::string name;
+    Name name;
 
     Transform& transform() { return _transform; }
     const Transform& transform() const { return _transform; }
@@ -51,7 +66,7 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : _components) {
+        for (auto& c : components()) {
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
@@ -59,7 +74,7 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : _components) {
+        for (auto& c : components()) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
         return out;
@@ -77,7 +92,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (auto& c : _components) {
+        for (auto& c : components()) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
         for (Transform* c : _transform.children()) {
@@ -91,7 +106,11 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // In the order they were added. Adding a component may move the array: walk it by index where a
+    // callback may add one.
+    std::span<const std::unique_ptr<Component>> components() const {
+        return {_componentRoom > 1 ? _many : &_one, _componentCount};
+    }
     int ComponentIndex(const Component* c) const;
 
 private:
@@ -101,18 +120,39 @@ private:
     void OnParentChanged();
     void RefreshActiveInHierarchy();
     void MarkInScene();
+    // The component array: room for `count` (a copy knows how many it gets), appending, taking one out.
+    void ReserveComponents(size_t count);
+    void PushComponent(std::unique_ptr<Component> component);
+    void EraseComponent(const Component* component);
+
+    std::unique_ptr<Component>* Slots() { return _componentRoom > 1 ? _many : &_one; }
 
     Transform _transform;
-    std::vector<std::unique_ptr<Component>> _components;
-    Scene* _scene = nullptr;
-    uint16_t _tag = 0;
-    uint8_t _layer = 0;
-    bool _activeSelf = true;
-    bool _activeInHierarchy = false;
-    bool _isTemplate = false;
-    bool _inScene = false;
+    // Room for one component is the object itself (most objects of a battle have one or none); past
+    // that, `_many` is an array of `_componentRoom`.
+    union {
+        std::unique_ptr<Component> _one;
+        std::unique_ptr<Component>* _many;
+    };
+    uint16_t _componentCount = 0;
+    uint16_t _componentRoom = 1;
     uint32_t _sceneSlot = 0;
+    Scene* _scene = nullptr;
 };
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+inline GameObject& Transform::gameObject() const {
+    // The object is the only kind that holds a transform, and it is a single, non-virtual derivation:
+    // the transform's offset in it is fixed.
+    constexpr std::size_t offset = offsetof(GameObject, _transform);
+    return *reinterpret_cast<GameObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - offset);
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 // Tags are few and compared often; they are interned.
 namespace Tags {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/Growth.h"
+
 namespace ff {
 
 template <class Tag>
@@ -41,6 +43,7 @@ public:
             _free.pop_back();
             return index;
         }
+        ReserveOneMore(_generations);
         _generations.push_back(1);
         return static_cast<std::uint32_t>(_generations.size() - 1);
     }
@@ -54,6 +57,7 @@ public:
             return;
         }
         ++generation;
+        ReserveOneMore(_free);
         _free.push_back(index);
     }
     // 0 for a retired slot.

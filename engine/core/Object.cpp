@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/Growth.h"
+
 namespace ff {
 namespace {
 
@@ -21,7 +23,10 @@ Registry& Reg() {
 Object::Object() {
     auto& r = Reg();
     uint32_t index = r.slots.Acquire();
-    if (index >= r.objects.size()) r.objects.resize(index + 1, nullptr);
+    if (index >= r.objects.size()) {
+        ReserveFor(r.objects, index + 1);
+        r.objects.resize(index + 1, nullptr);
+    }
     r.objects[index] = this;
     _handle = r.slots.IdAt<Handle>(index);
     ++r.live;

@@ -26,13 +26,14 @@ public:
     static Object* Resolve(Handle h);
     static uint32_t LiveCount();
 
-protected:
-    bool _destroying = false;
-    friend class Engine;
-    friend class Scene;
-
 private:
     Handle _handle;
+
+protected:
+    friend class Engine;
+    friend class Scene;
+    // After the handle, so that the small fields of a derived class fill the rest of its word.
+    bool _destroying = false;
 };
 
 }  // namespace ff

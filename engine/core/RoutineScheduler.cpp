@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Growth.h"
 
 namespace ff {
 namespace {
@@ -25,20 +26,30 @@ void RoutineScheduler::Schedule(Entry& e) {
     e.registeredFrame = _frame;
 }
 
+uint32_t RoutineScheduler::NameNumber(std::string_view name) {
+    if (name.empty()) return 0;
+    auto it = _names.find(name);
+    if (it == _names.end()) it = _names.emplace(std::string(name), static_cast<uint32_t>(_names.size() + 1)).first;
+    return it->second;
+}
+
 RoutineHandle RoutineScheduler::Add(Component& host, std::string_view name, Routine routine) {
     if (routine.Done()) return RoutineHandle{};
     Entry e;
     e.co = routine.Release();
     e.host = host.GetHandle();
-    e.hostPtr = &host;
     e.slot = _ids.Acquire();
-    e.name = std::string(name);
+    e.name = NameNumber(name);
     Schedule(e);
     ++host._routineCount;
-    if (e.slot >= _entryOf.size()) _entryOf.resize(e.slot + 1);
+    if (e.slot >= _entryOf.size()) {
+        ReserveFor(_entryOf, e.slot + 1);
+        _entryOf.resize(e.slot + 1);
+    }
     _entryOf[e.slot] = static_cast<uint32_t>(_entries.size());
     const RoutineHandle handle = _ids.IdAt<RoutineHandle>(e.slot);
-    _entries.push_back(std::move(e));
+    ReserveOneMore(_entries);
+    _entries.push_back(e);
     return handle;
 }
 
@@ -71,9 +82,15 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 
 void RoutineScheduler::StopByName(const Component& host, std::string_view name) {
     if (host._routineCount == 0) return;
+    uint32_t number = 0;
+    if (!name.empty()) {
+        const auto it = _names.find(name);
+        if (it == _names.end()) return;  // no routine was ever started with that name
+        number = it->second;
+    }
     Handle h = host.GetHandle();
     for (size_t i = 0; i < _entries.size(); ++i) {
-        if (_entries[i].co && _entries[i].host == h && _entries[i].name == name) Kill(_entries[i]);
+        if (_entries[i].co && _entries[i].host == h && _entries[i].name == number) Kill(_entries[i]);
     }
 }
 

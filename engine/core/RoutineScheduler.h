@@ -1,6 +1,7 @@
 // Keeps every suspended routine with its host and resumes those whose wait has ended, once per frame.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,18 +37,21 @@ public:
     bool IsRunning(RoutineHandle handle) const;
 
 private:
+    // A battle runs a routine or two per unit, so an entry is kept to 48 bytes: its name is a number in
+    // _names (0 for none).
     struct Entry {
         Routine::CoHandle co;
         Handle host;
-        Component* hostPtr = nullptr;
-        uint32_t slot = 0;  // of its id
-        std::string name;
         double resumeAt = 0.0;
-        bool realtime = false;
         uint64_t registeredFrame = 0;
+        uint32_t slot = 0;  // of its id
+        uint32_t name = 0;
+        bool realtime = false;
         bool running = false;
         bool cancelled = false;
     };
+    // The number of a routine name, added when it is new; 0 for the empty name.
+    uint32_t NameNumber(std::string_view name);
     void Schedule(Entry& e);
     void Kill(Entry& e);
     void Compact();
@@ -57,6 +61,8 @@ private:
     std::vector<Entry> _entries;  // in the order the routines were started
     IdSlots _ids;
     std::vector<uint32_t> _entryOf;  // slot of an id -> its entry in _entries
+    // The names routines were started with: few, and the same ones again and again.
+    std::map<std::string, uint32_t, std::less<>> _names;
     double _scaledNow = 0.0;
     double _unscaledNow = 0.0;
     uint64_t _frame = 0;

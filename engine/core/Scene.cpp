@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldCopy.h"
+#include "engine/core/Growth.h"
 
 namespace ff {
 
@@ -12,14 +13,14 @@ Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildI
 
 Scene::~Scene() { DestroyAll(); }
 
-GameObject* Scene::NewObject(std::string name, Transform* parent, bool isTemplate) {
-    auto owned = std::make_unique<GameObject>(std::move(name));
+GameObject* Scene::NewObject(Name name, Transform* parent, bool isTemplate) {
+    auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
     go->_isTemplate = isTemplate;
     Adopt(std::move(owned));
     if (parent) {
         go->_transform._parent = parent;
-        parent->_children.push_back(&go->_transform);
+        parent->LinkChild(go->_transform);
     } else if (!isTemplate) {
         _roots.push_back(go);
     }
@@ -27,7 +28,7 @@ GameObject* Scene::NewObject(std::string name, Transform* parent, bool isTemplat
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
-    GameObject* go = NewObject(std::move(name), parent, false);
+    GameObject* go = NewObject(Name(name), parent, false);
     if (_awake) {
         go->_inScene = true;
         go->RefreshActiveInHierarchy();
@@ -44,6 +45,7 @@ GameObject* Scene::CreateTemplateObject(std::string name, Transform* parent) {
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->_scene = this;
     object->_sceneSlot = static_cast<uint32_t>(_objects.size());
+    ReserveOneMore(_objects);
     _objects.push_back(std::move(object));
 }
 
@@ -101,22 +103,23 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     };
     GameObject* root = build(build, original, nullptr);
     for (auto& [src, dst] : pairs) {
-        for (auto& c : src->_components) {
+        dst->ReserveComponents(src->_componentCount);
+        for (auto& c : src->components()) {
             std::unique_ptr<Component> copy = c->CreateSame();
             copy->_enabled = c->_enabled;
             copy->_gameObject = dst;
-            dst->_components.push_back(std::move(copy));
+            dst->PushComponent(std::move(copy));
         }
     }
     for (auto& [src, dst] : pairs) {
-        for (size_t i = 0; i < src->_components.size(); ++i) {
-            CopyFields(*src->_components[i], *dst->_components[i], map);
-            Lifecycle::Attach(*dst->_components[i]);
+        for (size_t i = 0; i < src->_componentCount; ++i) {
+            CopyFields(*src->components()[i], *dst->components()[i], map);
+            Lifecycle::Attach(*dst->components()[i]);
         }
     }
     if (parent) {
         root->_transform._parent = parent;
-        parent->_children.push_back(&root->_transform);
+        parent->LinkChild(root->_transform);
     } else {
         _roots.push_back(root);
     }
@@ -176,7 +179,7 @@ void Scene::DestroyAll() {
     while (!_objects.empty()) {
         auto owned = std::move(_objects.back());
         _objects.pop_back();
-        for (auto& c : owned->_components) Lifecycle::EndDestroy(*c);
+        for (auto& c : owned->components()) Lifecycle::EndDestroy(*c);
     }
 }
 

@@ -67,7 +67,8 @@ public:
     void OnRootChanged(GameObject& object);
 
 private:
-    GameObject* NewObject(std::string name, Transform* parent, bool isTemplate);
+    // A copy passes its original's name as it is: the text is shared, not looked up again.
+    GameObject* NewObject(Name name, Transform* parent, bool isTemplate);
     GameObject* CopyTree(const GameObject& original, Transform* parent);
 
     std::string _name;

@@ -1,6 +1,5 @@
 #include "engine/core/Transform.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -78,12 +77,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
-    if (_parent) {
-        auto& siblings = _parent->_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (_parent) _parent->UnlinkChild(*this);
     _parent = newParent;
-    if (_parent) _parent->_children.push_back(this);
+    if (_parent) _parent->LinkChild(*this);
     if (worldPositionStays) {
         SetRotation(wr);
         Vec3 ps = _parent ? _parent->lossyScale() : Vec3(1.0f);
@@ -92,12 +88,49 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(wp);
     }
     ++_version;
-    _owner->OnParentChanged();
+    gameObject().OnParentChanged();
 }
 
+void Transform::LinkChild(Transform& child) {
+    child._nextSibling = nullptr;
+    if (!_firstChild) {
+        _firstChild = &child;
+        child._prevSibling = &child;
+        return;
+    }
+    Transform* last = _firstChild->_prevSibling;
+    last->_nextSibling = &child;
+    child._prevSibling = last;
+    _firstChild->_prevSibling = &child;
+}
+
+void Transform::UnlinkChild(Transform& child) {
+    if (child._prevSibling == nullptr) return;  // not a child of anything
+    Transform* next = child._nextSibling;
+    if (&child == _firstChild) {
+        _firstChild = next;
+        if (next) next->_prevSibling = child._prevSibling;
+    } else {
+        child._prevSibling->_nextSibling = next;
+        (next ? next : _firstChild)->_prevSibling = child._prevSibling;
+    }
+    child._nextSibling = nullptr;
+    child._prevSibling = nullptr;
+}
+
+std::size_t ChildList::size() const {
+    std::size_t n = 0;
+    for (Transform* c = _parent->_firstChild; c; c = c->_nextSibling) ++n;
+    return n;
+}
+
+int Transform::childCount() const { return static_cast<int>(children().size()); }
+
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return _children[static_cast<size_t>(index)];
+    if (index < 0) return nullptr;
+    Transform* c = _firstChild;
+    for (; c && index > 0; --index) c = c->_nextSibling;
+    return c;
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -106,8 +139,8 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : current->_children) {
-            if (c->_owner->name == part) {
+        for (Transform* c = current->_firstChild; c; c = c->_nextSibling) {
+            if (c->gameObject().name == part) {
                 next = c;
                 break;
             }

@@ -1,7 +1,11 @@
 // Position, rotation and scale of a game object, with its place in the object hierarchy. World values are
-// read through the parent chain every time, so they are never stale.
+// read through the parent chain every time, so they are never stale. A transform is always its game
+// object's own member: it finds its object from where it lies, and its children are a list threaded
+// through them, so a battle's thousands of transforms hold no owner pointer and no child array.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -10,14 +14,56 @@
 namespace ff {
 
 class GameObject;
+class Transform;
+
+// A transform's children in order, as a range of `Transform*`. It reads the live list: re-parenting a
+// child while walking it needs a copy first.
+class ChildList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Transform*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Transform* const*;
+        using reference = Transform*;
+        iterator() = default;
+        explicit iterator(Transform* at) : _at(at) {}
+        Transform* operator*() const { return _at; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        friend bool operator==(const iterator&, const iterator&) = default;
+
+    private:
+        Transform* _at = nullptr;
+    };
+
+    explicit ChildList(const Transform& parent) : _parent(&parent) {}
+    iterator begin() const;
+    iterator end() const { return iterator(); }
+    bool empty() const;
+    std::size_t size() const;
+    Transform* front() const;
+    Transform* back() const;
+    // A copy of the list as it is now, to walk while children move.
+    operator std::vector<Transform*>() const { return std::vector<Transform*>(begin(), end()); }  // NOLINT
+
+private:
+    const Transform* _parent;
+};
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : _owner(&owner) {}
+    Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject& gameObject() const { return *_owner; }
+    // Defined with GameObject, whose member every transform is.
+    GameObject& gameObject() const;
 
     Vec3 localPosition() const { return _localPosition; }
     Quat localRotation() const { return _localRotation; }
@@ -47,9 +93,9 @@ public:
     Transform* parent() const { return _parent; }
     // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(_children.size()); }
+    int childCount() const;
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return _children; }
+    ChildList children() const { return ChildList(*this); }
     // Finds a descendant by a slash-separated path of names ("Body/Head").
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
@@ -63,13 +109,32 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
-    GameObject* _owner;
+    friend class ChildList;
+    friend class ChildList::iterator;
+    // Appends `child` to the children; takes it out of them.
+    void LinkChild(Transform& child);
+    void UnlinkChild(Transform& child);
+
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    Transform* _firstChild = nullptr;
+    Transform* _nextSibling = nullptr;
+    // The child before this one; the first child's is the last child, so appending takes no walk.
+    Transform* _prevSibling = nullptr;
     Vec3 _localPosition{0.0f};
     Quat _localRotation = QuatIdentity();
     Vec3 _localScale{1.0f};
     uint32_t _version = 0;
 };
+
+inline ChildList::iterator& ChildList::iterator::operator++() {
+    _at = _at->_nextSibling;
+    return *this;
+}
+inline ChildList::iterator ChildList::begin() const { return iterator(_parent->_firstChild); }
+inline bool ChildList::empty() const { return _parent->_firstChild == nullptr; }
+inline Transform* ChildList::front() const { return _parent->_firstChild; }
+inline Transform* ChildList::back() const {
+    return _parent->_firstChild ? _parent->_firstChild->_prevSibling : nullptr;
+}
 
 }  // namespace ff

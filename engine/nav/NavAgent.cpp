@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Growth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefetch.h"
 #include "engine/nav/NavWorldDetail.h"
@@ -110,8 +111,8 @@ void NavSystem::Register(NavAgent& a) {
     if (a.isStopped) world().SetStopped(a._id, true);
     if (a._hasDestination) world().SetDestination(a._id, a._destination);
     a._slot = static_cast<int32_t>(_agents.size());
-    nav_detail::ReserveOneMore(_agents);
-    nav_detail::ReserveOneMore(_ids);
+    ReserveOneMore(_agents);
+    ReserveOneMore(_ids);
     _agents.push_back({&a, &a.transform(), a.transform().version(), a.faceMovement});
     _ids.push_back(a._id);
 }
@@ -213,17 +214,22 @@ void NavSystem::Step(float dt) {
         s.faceMovement = a->faceMovement;
     }
     w.Update(dt);
-    if (_motion.capacity() < _ids.size()) _motion.reserve(_ids.capacity());
-    _motion.resize(_ids.size());
-    w.ReadMotion(_ids, _motion);
+    // The crowd's motion comes over in batches of a fixed size, each written to the transforms before
+    // the next is read: nothing the writes do reaches the crowd, and the buffer does not grow with it.
+    _motion.resize(kMotionBatch);
     for (size_t i = 0; i < count; ++i) {
+        if (i % kMotionBatch == 0) {
+            const size_t batch = std::min(kMotionBatch, count - i);
+            w.ReadMotion(std::span<const NavAgentId>(_ids.data() + i, batch),
+                         std::span<NavMotion>(_motion.data(), batch));
+        }
         if (i + kPrefetchAhead < count && _agents[i + kPrefetchAhead].agent) {
             Prefetch(_agents[i + kPrefetchAhead].transform);
         }
         AgentSlot& s = _agents[i];
         if (!s.agent) continue;
         Transform& t = *s.transform;
-        const NavMotion& m = _motion[i];
+        const NavMotion& m = _motion[i % kMotionBatch];
         t.SetPosition(m.position);
         if (s.faceMovement && m.velocity.x * m.velocity.x + m.velocity.z * m.velocity.z > 0.04f)
             t.SetRotation(QuatLookRotation(Vec3(m.velocity.x, 0.0f, m.velocity.z)));

@@ -156,7 +156,8 @@ private:
     std::vector<NavObstacle*> _obstacles;
     std::vector<AgentSlot> _agents;
     std::vector<NavAgentId> _ids;    // beside _agents: the world's id of each, null for a hole
-    std::vector<NavMotion> _motion;  // what the world reports for each after its step
+    static constexpr size_t kMotionBatch = 256;
+    std::vector<NavMotion> _motion;  // what the world reports after its step, kMotionBatch agents at a time
     size_t _holes = 0;
     bool _dirty = false;
     int _builds = 0;

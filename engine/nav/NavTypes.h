@@ -105,7 +105,7 @@ struct NavAgentParams {
 // for another agent) once the agent is removed. A default-constructed id is never valid.
 using NavAgentId = Id<struct NavAgentTag>;
 
-enum class NavPathState {
+enum class NavPathState : std::uint8_t {
     None,        // no destination
     Pending,     // a path is being planned, or the agent is stopped before its path was planned
     Complete,    // the path ends at the destination

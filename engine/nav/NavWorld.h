@@ -113,21 +113,22 @@ public:
     const dtNavMeshQuery* Query() const { return _query.get(); }
 
 private:
-    // One per slot of _slots, which owns the ids' generations; `alive` while the slot has an agent.
+    // One per slot of _slots, which owns the ids' generations; `alive` while the slot has an agent. The
+    // flags are kept together, as a battle has thousands of these.
     struct Agent {
         bool alive = false;
-        int crowdIndex = -1;  // -1 while off the mesh
-        NavAgentParams params;
-        glm::vec3 position{0.0f};  // where an agent off the mesh stays
         bool stopped = false;
         bool hasDestination = false;
-        glm::vec3 destination{0.0f};  // as asked for
-        std::uint32_t targetRef = 0;  // polygon of the destination snapped to the mesh
-        glm::vec3 target{0.0f};
-        NavPathState pathState = NavPathState::None;
         bool watchPath = false;  // path result not yet known, or partial and may still complete
         bool placementReported = false;
         bool unreachableReported = false;
+        NavPathState pathState = NavPathState::None;
+        int crowdIndex = -1;  // -1 while off the mesh
+        NavAgentParams params;
+        glm::vec3 position{0.0f};     // where an agent off the mesh stays
+        glm::vec3 destination{0.0f};  // as asked for
+        std::uint32_t targetRef = 0;  // polygon of the destination snapped to the mesh
+        glm::vec3 target{0.0f};
         glm::vec3 reportedTarget{0.0f};
         std::uint32_t holdRef = 0;  // where a stopped agent holds
         glm::vec3 holdPos{0.0f};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Growth.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/nav/NavWorldDetail.h"
@@ -48,7 +49,7 @@ NavAgentId NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) 
 
     const std::uint32_t index = _slots.Acquire();
     if (index == _agents.size()) {
-        nav_detail::ReserveOneMore(_agents);
+        ReserveOneMore(_agents);
         _agents.emplace_back();
     }
     Agent& agent = _agents[index];

@@ -29,13 +29,4 @@ inline std::string Text(glm::vec3 v) {
 
 inline std::string AgentName(std::uint32_t index) { return "nav: agent " + std::to_string(index); }
 
-// Room for one more element in `v`, grown as the crowd grows (doubling while small, by a quarter past
-// 1,024), so that a large battle's per-agent tables hold little more than the agents it has.
-template <class Vector>
-void ReserveOneMore(Vector& v) {
-    if (v.size() < v.capacity()) return;
-    const std::size_t room = v.capacity();
-    v.reserve(room < 1024 ? std::max<std::size_t>(16, 2 * room) : room + room / 4);
-}
-
 }  // namespace ff::nav_detail

@@ -7,13 +7,11 @@
 #include "engine/core/BitCast.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Growth.h"
 #include "engine/core/Prefetch.h"
 
 namespace ff {
 namespace {
-
-uint64_t Pack(Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; }
-Handle Unpack(uint64_t v) { return Handle{static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v & 0xFFFFFFFFu)}; }
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
@@ -82,11 +80,13 @@ bool PhysicsSystem::Place(Collider& c) {
     desc.shape = c.WorldShape();
     desc.layer = c.gameObject().layer();
     desc.trigger = c.isTrigger;
-    desc.userValue = Pack(c.GetHandle());
     c._body = _world.AddBody(desc);
     if (c._body.IsNull()) return false;
-    if (c._body.index >= _colliders.size()) _colliders.resize(c._body.index + 1);
-    _colliders[c._body.index] = {&c, &c.transform(), &c.gameObject()};
+    if (c._body.index >= _colliders.size()) {
+        ReserveFor(_colliders, c._body.index + 1);
+        _colliders.resize(c._body.index + 1);
+    }
+    _colliders[c._body.index] = {&c, &c.transform()};
     return true;
 }
 
@@ -134,19 +134,23 @@ void PhysicsSystem::Step(float) {
         _waiting[i] = _waiting.back();
         _waiting.pop_back();
     }
+    // The states go over in batches of a fixed size: the world takes every one before it looks for any
+    // pair, so the batches are one pass, and the buffer does not grow with the battle.
     const size_t count = _colliders.size();
-    _states.resize(count);
+    _states.resize(kStateBatch);
     size_t taken = 0;
     for (size_t i = 0; i < count; ++i) {
+        if (taken == kStateBatch) {
+            _world.SetBodies(std::span<const BodyState>(_states.data(), taken));
+            taken = 0;
+        }
         if (i + kPrefetchAhead < count) {
             const ColliderSlot& ahead = _colliders[i + kPrefetchAhead];
             if (ahead.collider) {
                 Prefetch(ahead.collider);
+                // The transform and the object's layer, which lies in the line before it.
                 Prefetch(ahead.transform);
-                // The object's layer lies a little past its transform (a hint only: a wrong guess costs
-                // nothing but the hint).
-                Prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(ahead.transform) +
-                                                       sizeof(Transform) + 32));
+                Prefetch(&ahead.transform->gameObject());
             }
         }
         const ColliderSlot& slot = _colliders[i];
@@ -158,7 +162,7 @@ void PhysicsSystem::Step(float) {
             BoxState(static_cast<const BoxCollider&>(c), *slot.transform, state);
         else
             SphereState(static_cast<const SphereCollider&>(c), *slot.transform, state);
-        state.layer = slot.object->layer();
+        state.layer = slot.transform->gameObject().layer();
         state.trigger = c.isTrigger;
     }
     _world.SetBodies(std::span<const BodyState>(_states.data(), taken));
@@ -170,10 +174,11 @@ void PhysicsSystem::Step(float) {
 
 void PhysicsSystem::Dispatch(BodyId a, BodyId b, bool isTrigger) {
     // A collider switched off, or its object deactivated, by a component hearing an earlier contact of this
-    // step has left the world: its later contacts of the step are not heard.
+    // step has left the world: its later contacts of the step are not heard. A body in the world is its
+    // collider's until the collider leaves, so its slot names that collider.
     if (!_world.Contains(a) || !_world.Contains(b)) return;
-    auto* ca = static_cast<Collider*>(Object::Resolve(Unpack(_world.UserValue(a))));
-    auto* cb = static_cast<Collider*>(Object::Resolve(Unpack(_world.UserValue(b))));
+    Collider* ca = _colliders[a.index].collider;
+    Collider* cb = _colliders[b.index].collider;
     auto live = [](Collider* c) {
         return c && c->isActiveAndEnabled() && !c->gameObject().IsDestroying();
     };

@@ -88,7 +88,8 @@ public:
 // ones. Contacts that end are not passed on: no component listens for them.
 // The enabled colliders are kept in one list beside their objects' transforms, in the order of their
 // bodies in the contact world; each step one sweep over it reads every collider's world shape, layer and
-// trigger flag into a dense array of body states that the contact world takes in one pass.
+// trigger flag into a dense array of body states that the contact world takes, a batch at a time, before it
+// looks for any pair.
 class PhysicsSystem : public EngineSystem {
 public:
     static PhysicsSystem& Get();  // installed in the Contacts phase by InstallEngineSystems
@@ -109,7 +110,6 @@ private:
     struct ColliderSlot {
         Collider* collider = nullptr;
         const Transform* transform = nullptr;
-        const GameObject* object = nullptr;
     };
 
     // A collider switched on where its shape could not be taken (not finite, a layer past 31): it gets its
@@ -130,7 +130,8 @@ private:
     std::vector<ColliderSlot> _colliders;
     std::vector<Waiting> _waiting;
     size_t _count = 0;
-    std::vector<BodyState> _states;  // refilled every step
+    static constexpr size_t kStateBatch = 256;
+    std::vector<BodyState> _states;  // refilled every step, kStateBatch at a time
 };
 
 void RegisterPhysicsComponents();

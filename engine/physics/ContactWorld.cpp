@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/Growth.h"
 #include "engine/core/Log.h"
 
 namespace ff {
@@ -149,16 +150,30 @@ bool ContactWorld::StoreSphere(Body& body, const glm::vec3& center, float radius
         Reject(operation, "sphere is too large");
         return false;
     }
-    if (body.isBox) {
-        body.isBox = false;
-        body.box = OrientedBox{};
-        body.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    }
-    body.box.center = center;
-    body.box.halfExtents = glm::vec3(0.0f);
+    FreeBox(body);
+    body.center = center;
     body.radius = radius;
     body.reach = reach;
     return true;
+}
+
+void ContactWorld::FreeBox(Body& body) {
+    if (!body.isBox()) {
+        return;
+    }
+    _freeBoxes.push_back(body.box);
+    body.box = kNoBox;
+}
+
+OrientedBox ContactWorld::OrientedBoxOf(const Body& body) const {
+    const BoxShape& shape = _boxes[body.box];
+    OrientedBox box;
+    box.center = body.center;
+    box.axes[0] = shape.axes[0];
+    box.axes[1] = shape.axes[1];
+    box.axes[2] = shape.axes[2];
+    box.halfExtents = shape.halfExtents;
+    return box;
 }
 
 bool ContactWorld::StoreShape(Body& body, const Shape& shape, const char* operation) {
@@ -187,9 +202,22 @@ bool ContactWorld::StoreShape(Body& body, const Shape& shape, const char* operat
         Reject(operation, "box is too large");
         return false;
     }
-    body.isBox = true;
-    body.box = prepared;
-    body.rotation = glm::normalize(box.rotation);
+    if (!body.isBox()) {
+        if (!_freeBoxes.empty()) {
+            body.box = _freeBoxes.back();
+            _freeBoxes.pop_back();
+        } else {
+            body.box = static_cast<std::uint32_t>(_boxes.size());
+            _boxes.emplace_back();
+        }
+    }
+    BoxShape& stored = _boxes[body.box];
+    stored.axes[0] = prepared.axes[0];
+    stored.axes[1] = prepared.axes[1];
+    stored.axes[2] = prepared.axes[2];
+    stored.halfExtents = prepared.halfExtents;
+    stored.rotation = glm::normalize(box.rotation);
+    body.center = box.center;
     body.radius = 0.0f;
     body.reach = reach;
     return true;
@@ -197,14 +225,14 @@ bool ContactWorld::StoreShape(Body& body, const Shape& shape, const char* operat
 
 bool ContactWorld::MoveTo(Body& body, const glm::vec3& center, const char* operation) {
     if (!Finite(center)) {
-        Reject(operation, std::string(body.isBox ? "box" : "sphere") + " center is not finite");
+        Reject(operation, std::string(body.isBox() ? "box" : "sphere") + " center is not finite");
         return false;
     }
     if (!BoundsFinite(center, body.reach)) {
-        Reject(operation, std::string(body.isBox ? "box" : "sphere") + " is too large");
+        Reject(operation, std::string(body.isBox() ? "box" : "sphere") + " is too large");
         return false;
     }
-    body.box.center = center;
+    body.center = center;
     return true;
 }
 
@@ -219,17 +247,19 @@ BodyId ContactWorld::AddBody(const BodyDesc& desc) {
     }
     const std::uint32_t slot = _ids.Acquire();
     if (slot >= _bodies.size()) {
+        ReserveOneMore(_bodies);
         _bodies.emplace_back();
     }
     Body& body = _bodies[slot];
     staged.serial = _nextSerial++;
-    staged.userValue = desc.userValue;
+    StoreUserValue(slot, desc.userValue);
     staged.toggleStep = _stepIndex;
     staged.layer = static_cast<std::uint8_t>(desc.layer);
     staged.trigger = desc.trigger;
     staged.enabled = desc.enabled;
     staged.alive = true;
     body = staged;
+    ReserveOneMore(_order);
     _order.push_back({slot, body.serial});
     ++_liveCount;
     return _ids.IdAt<BodyId>(slot);
@@ -242,6 +272,8 @@ bool ContactWorld::RemoveBody(BodyId id) {
     }
     body->alive = false;
     body->enabled = false;
+    FreeBox(*body);
+    StoreUserValue(id.index, 0);
     --_liveCount;
     _ids.Release(id.index);
     return true;
@@ -257,10 +289,10 @@ bool ContactWorld::SetTransform(BodyId id, const glm::vec3& center, const glm::q
     if (!body) {
         return false;
     }
-    if (!body->isBox) {
+    if (!body->isBox()) {
         return MoveTo(*body, center, "SetTransform");
     }
-    return StoreShape(*body, Box{center, body->box.halfExtents, rotation}, "SetTransform");
+    return StoreShape(*body, Box{center, _boxes[body->box].halfExtents, rotation}, "SetTransform");
 }
 
 bool ContactWorld::SetPosition(BodyId id, const glm::vec3& center) {
@@ -304,9 +336,20 @@ bool ContactWorld::SetLayer(BodyId id, int layer) {
 bool ContactWorld::SetUserValue(BodyId id, std::uint64_t userValue) {
     Body* body = Find(id, "SetUserValue");
     if (body) {
-        body->userValue = userValue;
+        StoreUserValue(id.index, userValue);
     }
     return body != nullptr;
+}
+
+void ContactWorld::StoreUserValue(std::uint32_t slot, std::uint64_t userValue) {
+    if (slot >= _userValues.size()) {
+        if (userValue == 0) {
+            return;
+        }
+        ReserveFor(_userValues, slot + 1);
+        _userValues.resize(slot + 1, 0);
+    }
+    _userValues[slot] = userValue;
 }
 
 std::size_t ContactWorld::SetBodies(std::span<const BodyState> states) {
@@ -340,10 +383,11 @@ Shape ContactWorld::GetShape(BodyId id) const {
     if (!body) {
         return Sphere{glm::vec3(0.0f), 0.0f};
     }
-    if (body->isBox) {
-        return Box{body->box.center, body->box.halfExtents, body->rotation};
+    if (body->isBox()) {
+        const BoxShape& box = _boxes[body->box];
+        return Box{body->center, box.halfExtents, box.rotation};
     }
-    return Sphere{body->box.center, body->radius};
+    return Sphere{body->center, body->radius};
 }
 
 bool ContactWorld::IsEnabled(BodyId id) const {
@@ -363,7 +407,7 @@ int ContactWorld::Layer(BodyId id) const {
 
 std::uint64_t ContactWorld::UserValue(BodyId id) const {
     const Body* body = Find(id, "UserValue");
-    return body ? body->userValue : 0;
+    return body && id.index < _userValues.size() ? _userValues[id.index] : 0;
 }
 
 std::int32_t ContactWorld::CellCoord(float v) const {
@@ -384,6 +428,7 @@ void ContactWorld::GatherActive() {
     _active.clear();
     _activeBoxes.clear();
     _oversized.clear();
+    ReserveFor(_active, _order.size());
     std::size_t kept = 0;
     for (const OrderEntry& entry : _order) {
         const Body& body = _bodies[entry.slot];
@@ -397,23 +442,21 @@ void ContactWorld::GatherActive() {
         ActiveBody active;
         // Widened by a few rounding steps, so that the bounds never cull a pair the exact test
         // would call touching.
-        const glm::vec3 reach = body.reach + (glm::abs(body.box.center) + body.reach) * kBoundsSlack;
-        active.bounds = {body.box.center - reach, body.box.center + reach};
-        active.center = body.box.center;
+        const glm::vec3 reach = body.reach + (glm::abs(body.center) + body.reach) * kBoundsSlack;
+        active.bounds = {body.center - reach, body.center + reach};
+        active.center = body.center;
         active.radius = body.radius;
-        active.serial = body.serial;
         active.cellMinX = CellCoord(active.bounds.min.x);
         active.cellMinZ = CellCoord(active.bounds.min.z);
         active.cellMaxX = CellCoord(active.bounds.max.x);
         active.cellMaxZ = CellCoord(active.bounds.max.z);
         active.slot = entry.slot;
-        active.generation = _ids.Generation(entry.slot);
         active.layerRow = _layers.Row(body.layer);
         active.layerBit = 1u << body.layer;
-        active.isBox = body.isBox;
+        active.isBox = body.isBox();
         active.boxIndex = static_cast<std::uint32_t>(_activeBoxes.size());
-        if (body.isBox) {
-            _activeBoxes.push_back(body.box);
+        if (active.isBox) {
+            _activeBoxes.push_back(OrientedBoxOf(body));
         }
         // A body switched off or on since the previous Step's contacts were taken starts afresh.
         active.continuous = body.toggleStep + 1 < _stepIndex;
@@ -431,44 +474,57 @@ void ContactWorld::GatherActive() {
 void ContactWorld::BuildGrid() {
     // The grid is a set of vertical columns over the ground plane: the game's bodies spread over the
     // ground and rarely stack, and bodies resting on the ground would straddle a horizontal cell
-    // boundary. Height is still checked by the bounds test.
-    _cellRefs.clear();
-    for (std::uint32_t i = 0; i < _active.size(); ++i) {
-        const ActiveBody& a = _active[i];
+    // boundary. Height is still checked by the bounds test. The cells a body covers are walked three
+    // times (count, bucket sizes, fill) rather than listed once, which would cost a table of a
+    // battle's every body-cell.
+    std::size_t refs = 0;
+    for (const ActiveBody& a : _active) {
+        if (!a.oversized) {
+            refs += static_cast<std::size_t>(a.cellMaxX - a.cellMinX + 1) *
+                    static_cast<std::size_t>(a.cellMaxZ - a.cellMinZ + 1);
+        }
+    }
+
+    _bucketBits = kMinBucketBits;
+    while ((std::size_t{1} << _bucketBits) < refs) {
+        ++_bucketBits;
+    }
+    const std::size_t bucketCount = std::size_t{1} << _bucketBits;
+    _bucketStart.assign(bucketCount + 1, 0);
+    for (const ActiveBody& a : _active) {
         if (a.oversized) {
             continue;
         }
         for (std::int32_t x = a.cellMinX; x <= a.cellMaxX; ++x) {
             for (std::int32_t z = a.cellMinZ; z <= a.cellMaxZ; ++z) {
-                _cellRefs.push_back({CellKey(x, z), 0, i});
+                ++_bucketStart[Bucket(CellKey(x, z), _bucketBits)];
             }
         }
     }
-
-    _bucketBits = kMinBucketBits;
-    while ((std::size_t{1} << _bucketBits) < _cellRefs.size()) {
-        ++_bucketBits;
-    }
-    const std::size_t bucketCount = std::size_t{1} << _bucketBits;
-    _bucketStart.assign(bucketCount + 1, 0);
-    for (CellRef& ref : _cellRefs) {
-        ref.bucket = Bucket(ref.key, _bucketBits);
-        ++_bucketStart[ref.bucket];
-    }
-    // Counting sort, stable, so that each bucket lists bodies in creation order.
+    // Counting sort, stable, so that each bucket lists bodies in creation order: filled from the last
+    // body's last cell back to the first body's first.
     std::uint32_t running = 0;
     for (std::size_t b = 0; b < bucketCount; ++b) {
         running += _bucketStart[b];
         _bucketStart[b] = running;
     }
     _bucketStart[bucketCount] = running;
-    _bucketEntries.resize(_cellRefs.size());
-    for (std::size_t k = _cellRefs.size(); k-- > 0;) {
-        const CellRef& ref = _cellRefs[k];
-        const ActiveBody& body = _active[ref.active];
+    ReserveFor(_bucketEntries, refs);
+    _bucketEntries.resize(refs);
+    for (std::size_t i = _active.size(); i-- > 0;) {
+        const ActiveBody& body = _active[i];
+        if (body.oversized) {
+            continue;
+        }
         const Aabb& bounds = body.bounds;
-        _bucketEntries[--_bucketStart[ref.bucket]] = {ref.key,      bounds.min.x, bounds.max.x, bounds.min.z,
-                                                      bounds.max.z, ref.active,   body.layerBit};
+        const auto active = static_cast<std::uint32_t>(i);
+        for (std::int32_t x = body.cellMaxX; x >= body.cellMinX; --x) {
+            for (std::int32_t z = body.cellMaxZ; z >= body.cellMinZ; --z) {
+                const std::uint64_t key = CellKey(x, z);
+                _bucketEntries[--_bucketStart[Bucket(key, _bucketBits)]] = {
+                    key, bounds.min.x, bounds.max.x, bounds.min.z, bounds.max.z, active, body.layerBit};
+            }
+        }
     }
 }
 
@@ -602,7 +658,8 @@ void ContactWorld::Classify() {
     for (const FoundPair& f : _found) {
         const ActiveBody& a = _active[f.first];
         const ActiveBody& b = _active[f.second];
-        const ContactPair pair{a.serial, b.serial, {a.slot, a.generation}, {b.slot, b.generation}};
+        const ContactPair pair{_bodies[a.slot].serial, _bodies[b.slot].serial,
+                               _ids.IdAt<BodyId>(a.slot), _ids.IdAt<BodyId>(b.slot)};
         while (p < _contacts.size() && PairLess(_contacts[p], pair)) {
             ++p;
         }

@@ -126,26 +126,36 @@ public:
     std::uint64_t StepCount() const { return _stepIndex; }
 
 private:
+    static constexpr std::uint32_t kNoBox = 0xFFFFFFFFu;
+
+    // A body as it stays between steps: what the pair search needs of every body, kept small because a
+    // battle has thousands. A box's axes and rotation live apart, in _boxes.
     struct Body {
-        OrientedBox box;  // a sphere keeps its center in box.center
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 center{0.0f};
         glm::vec3 reach{0.0f};  // half the size of the bounds, which moving leaves alone
-        float radius = 0.0f;
+        float radius = 0.0f;    // a sphere's
+        std::uint32_t box = kNoBox;
         std::uint64_t serial = 0;
-        std::uint64_t userValue = 0;
         // The step index at which the enabled flag last changed.
         std::uint64_t toggleStep = 0;
         std::uint8_t layer = 0;
-        bool isBox = false;
         bool trigger = false;
         bool enabled = false;
         bool alive = false;
+        bool isBox() const { return box != kNoBox; }
+    };
+    // The rest of a box's shape: its normalised rotation and the unit axes expanded from it.
+    struct BoxShape {
+        glm::vec3 axes[3];
+        glm::vec3 halfExtents;
+        glm::quat rotation;
     };
     struct OrderEntry {
         std::uint32_t slot;
         std::uint64_t serial;
     };
-    // An enabled body as one Step sees it; the fields the pair search reads come first.
+    // An enabled body as one Step sees it; the fields the pair search reads come first. Its serial and
+    // generation are read from the body when a pair is found.
     struct ActiveBody {
         std::int32_t cellMinX, cellMinZ;
         std::uint32_t layerRow;
@@ -153,19 +163,12 @@ private:
         Aabb bounds;
         glm::vec3 center;
         float radius;
-        bool isBox;
-        bool oversized;
-        bool continuous;
         std::int32_t cellMaxX, cellMaxZ;
         std::uint32_t boxIndex;  // into _activeBoxes, for a box
         std::uint32_t slot;
-        std::uint32_t generation;
-        std::uint64_t serial;
-    };
-    struct CellRef {
-        std::uint64_t key;
-        std::uint32_t bucket;
-        std::uint32_t active;
+        bool isBox;
+        bool oversized;
+        bool continuous;
     };
     // What the pair search reads for every neighbour in a cell: small, so that most neighbours are
     // rejected without a lookup elsewhere.
@@ -190,9 +193,12 @@ private:
 
     Body* Find(BodyId id, const char* operation);
     const Body* Find(BodyId id, const char* operation) const;
-    static bool StoreShape(Body& body, const Shape& shape, const char* operation);
-    static bool StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation);
+    bool StoreShape(Body& body, const Shape& shape, const char* operation);
+    bool StoreSphere(Body& body, const glm::vec3& center, float radius, const char* operation);
     static bool MoveTo(Body& body, const glm::vec3& center, const char* operation);
+    void FreeBox(Body& body);
+    void StoreUserValue(std::uint32_t slot, std::uint64_t userValue);
+    OrientedBox OrientedBoxOf(const Body& body) const;
 
     void GatherActive();
     void BuildGrid();
@@ -206,6 +212,10 @@ private:
     std::int32_t CellCoord(float v) const;
 
     std::vector<Body> _bodies;
+    std::vector<BoxShape> _boxes;
+    // By slot, as far as the last body given a user value other than 0: most callers give none.
+    std::vector<std::uint64_t> _userValues;
+    std::vector<std::uint32_t> _freeBoxes;
     IdSlots _ids;                    // the bodies' generations and free places
     std::vector<OrderEntry> _order;  // live bodies in creation order (removed ones pruned at Step)
     std::size_t _liveCount = 0;
@@ -220,7 +230,6 @@ private:
     std::vector<ActiveBody> _active;
     std::vector<OrientedBox> _activeBoxes;  // copied out so that box tests read a small, dense array
     std::vector<std::uint32_t> _oversized;
-    std::vector<CellRef> _cellRefs;
     std::vector<CellEntry> _bucketEntries;
     std::vector<std::uint32_t> _bucketStart;
     std::uint32_t _bucketBits = 0;

@@ -15,9 +15,10 @@ namespace ff {
 class MeshRenderer : public Component {
     FF_COMPONENT(MeshRenderer)
 public:
-    std::string mesh = "box";  // box, sphere, cylinder, cone, capsule, plane, torus
-    std::string material;      // a name from the scene's material table
-    std::string model;         // when set, the model's parts are drawn instead of `mesh`
+    // Names many renderers share (every unit's copies draw the same model), so they are ff::Name.
+    Name mesh = "box";  // box, sphere, cylinder, cone, capsule, plane, torus
+    Name material;      // a name from the scene's material table
+    Name model;         // when set, the model's parts are drawn instead of `mesh`
     Color tint{1, 1, 1, 1};
     bool castShadow = false;   // a soft blob shadow on the ground under the object
     // Nothing of the object below this world height is drawn [Units: m; the lowest float: all of it], so

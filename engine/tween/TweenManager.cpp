@@ -134,9 +134,7 @@ bool TweenManager::Alive(uint32_t slot, uint32_t generation) const {
 
 void TweenManager::Link(uint32_t slot) {
     TweenRecord& r = _slots[slot];
-    const uint32_t index = r.target.index;
-    if (index >= _byTarget.size()) _byTarget.resize(index + 1);
-    TargetList& list = _byTarget[index];
+    TargetLists::List& list = _byTarget.Get(r.target.index);
     r.prevOfTarget = list.tail;
     r.nextOfTarget = kNone;
     if (list.tail != kNone) {
@@ -149,7 +147,7 @@ void TweenManager::Link(uint32_t slot) {
 
 void TweenManager::Unlink(uint32_t slot) {
     TweenRecord& r = _slots[slot];
-    TargetList& list = _byTarget[r.target.index];
+    TargetLists::List& list = *_byTarget.Find(r.target.index);
     if (r.prevOfTarget != kNone) {
         _slots[r.prevOfTarget].nextOfTarget = r.nextOfTarget;
     } else {
@@ -161,6 +159,7 @@ void TweenManager::Unlink(uint32_t slot) {
         list.tail = r.prevOfTarget;
     }
     r.prevOfTarget = r.nextOfTarget = kNone;
+    if (list.head == kNone) _byTarget.Erase(r.target.index);
 }
 
 void TweenManager::Retire(TweenRecord& r) {
@@ -550,13 +549,17 @@ void TweenManager::KillSlot(uint32_t slot, bool complete) {
 }
 
 int TweenManager::KillTarget(Handle target, bool complete, bool transformOnly) {
-    if (target.index >= _byTarget.size()) return 0;
+    const TargetLists::List* list = _byTarget.Find(target.index);
+    if (!list) return 0;
+    // The table itself may move when a callback starts a tween on another target: only the first slot
+    // is read from it.
+    const uint32_t first = list->head;
     DepthGuard guard(_depth);
     int killed = 0;
     // Only the tweens that exist now: completion callbacks may start new ones on the same target. Nothing
     // leaves the list while the guard holds, so following it is safe while callbacks run.
     const uint64_t newer = _nextSerial;
-    for (uint32_t slot = _byTarget[target.index].head; slot != kNone; slot = _slots[slot].nextOfTarget) {
+    for (uint32_t slot = first; slot != kNone; slot = _slots[slot].nextOfTarget) {
         const TweenRecord& r = _slots[slot];
         if (r.serial >= newer) break;
         if (r.state != TweenRecord::State::Active || r.target != target) continue;
@@ -595,8 +598,9 @@ int TweenManager::KillAll(bool complete) {
 }
 
 bool TweenManager::IsTweening(Handle target) const {
-    if (target.index >= _byTarget.size() || !Object::Resolve(target)) return false;
-    for (uint32_t slot = _byTarget[target.index].head; slot != kNone; slot = _slots[slot].nextOfTarget) {
+    const TargetLists::List* list = _byTarget.Find(target.index);
+    if (!list || !Object::Resolve(target)) return false;
+    for (uint32_t slot = list->head; slot != kNone; slot = _slots[slot].nextOfTarget) {
         const TweenRecord& r = _slots[slot];
         if (r.state == TweenRecord::State::Active && r.target == target) return true;
     }

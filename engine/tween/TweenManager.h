@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Easing.h"
+#include "engine/tween/TargetLists.h"
 #include "engine/tween/Tween.h"
 
 namespace ff {
@@ -159,11 +160,7 @@ private:
     IdSlots _ids;                   // the slots' generations and the free ones
     std::vector<uint32_t> _active;  // slots in creation order
     std::vector<uint32_t> _releasing;
-    struct TargetList {
-        uint32_t head = UINT32_MAX;
-        uint32_t tail = UINT32_MAX;
-    };
-    std::vector<TargetList> _byTarget;  // by the target's handle index
+    TargetLists _byTarget;  // by the target's handle index
     uint64_t _nextSerial = 1;
     int _offsetCount = 0;
     int _depth = 0;  // > 0 while stepping or running callbacks: slots are released later

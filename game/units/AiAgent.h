@@ -3,6 +3,7 @@
 // the assault routines, after which it is removed.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -12,27 +13,29 @@
 
 namespace fortfall {
 
-enum class AgentType { NORMAL = 0, GIANT = 1 };
+enum class AgentType : uint8_t { NORMAL = 0, GIANT = 1 };
 class GateMultiplier;
 
+// Every fired unit is one of these, so the fields are ordered to pack: flags first, then numbers,
+// references and lists.
 class AiAgent : public ff::Component {
     FF_COMPONENT(AiAgent)
 public:
-    ff::Ref<ff::NavAgent> navAgent;
     AgentType agentType = AgentType::NORMAL;
+    bool canGiantDie = false;
+    bool isnew = false;
+    float moveSpeed = 3.5f;
+    int myEnemyFort = -1;
+    ff::Ref<ff::NavAgent> navAgent;
     ff::Ref<ff::GameObject> body;
+    ff::Ref<ff::GameObject> burstPos;
+    ff::Ref<ff::GameObject> myDest;
+    ff::Ref<ff::AudioSource> collideSound;
     // Formation k: an object whose children are the points where a gate's clones appear. A formation
     // inside the agent's own tree stands where its points are; one outside it (the shipped units of a size
     // share one set, so a copy of the agent copies no points) is laid out in the agent's frame: a point's
     // position in its own tree is its offset from the agent.
     std::vector<ff::Ref<ff::GameObject>> spawnPositions;
-    ff::Ref<ff::GameObject> burstPos;
-    bool canGiantDie = false;
-    bool isnew = false;
-    float moveSpeed = 3.5f;
-    int myEnemyFort = -1;
-    ff::Ref<ff::GameObject> myDest;
-    ff::Ref<ff::AudioSource> collideSound;
     std::vector<ff::Ref<ff::GameObject>> interactedGates;
 
     template <class V>
@@ -77,8 +80,8 @@ private:
     ff::Ref<ff::Rigidbody> rb;
     bool isHit = false;
     bool hasHitSpawner = false;
-    float idleTimer = 2.5f;
     bool readyToRun = false;
+    float idleTimer = 2.5f;
 };
 
 }  // namespace fortfall
