@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/adverts/AdScreens.h"
+#include "engine/consent/ConsentFormScreen.h"
 #include "engine/core/Engine.h"
-#include "engine/services/AdScreens.h"
-#include "engine/services/ConsentFormScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"

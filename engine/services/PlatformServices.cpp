@@ -1,12 +1,12 @@
 #include "engine/services/PlatformServices.h"
 
-#include "engine/services/DeviceInfo.h"
-#include "engine/services/LocalAdNetworkA.h"
-#include "engine/services/LocalAdNetworkB.h"
-#include "engine/services/LocalAdPacing.h"
-#include "engine/services/LocalAnalytics.h"
-#include "engine/services/LocalConsentService.h"
-#include "engine/services/ServiceSettings.h"
+#include "engine/adverts/LocalAdNetworkA.h"
+#include "engine/adverts/LocalAdNetworkB.h"
+#include "engine/adverts/LocalAdPacing.h"
+#include "engine/analytics/LocalAnalytics.h"
+#include "engine/consent/LocalConsentService.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/servicesettings/ServiceSettings.h"
 
 namespace ff {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/services/AdNetworkA.h"
-#include "engine/services/AdNetworkB.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/ConsentService.h"
+#include "engine/adverts/AdNetworkA.h"
+#include "engine/adverts/AdNetworkB.h"
+#include "engine/analytics/Analytics.h"
+#include "engine/consent/ConsentService.h"
 
 namespace ff {
 

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Paintable.h"
 #include "engine/core/Time.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/services/Paintable.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
 #include "game/castles/CastleProgress.h"

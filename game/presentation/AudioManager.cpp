@@ -1,8 +1,8 @@
 #include "game/presentation/AudioManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/haptics/HapticsGlobal.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/HapticsGlobal.h"
 #include "game/economy/SaveKeys.h"
 
 namespace fortfall {

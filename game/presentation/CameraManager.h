@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/services/CameraRig.h"
+#include "engine/render/CameraRig.h"
 
 namespace fortfall {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/services/CameraRig.h"
+#include "engine/render/CameraRig.h"
 
 namespace fortfall {
 

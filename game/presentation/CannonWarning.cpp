@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
-#include "engine/services/HapticsGlobal.h"
+#include "engine/haptics/HapticsGlobal.h"
 #include "game/cannon/PlayerController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageManager.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/analytics/Analytics.h"
 #include "engine/core/Component.h"
-#include "engine/services/Analytics.h"
 
 namespace fortfall {
 

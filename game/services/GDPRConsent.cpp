@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/DeviceInfo.h"
 #include "engine/services/PlatformServices.h"
-#include "engine/services/UrlOpener.h"
 #include "game/economy/SaveKeys.h"
 #include "game/flow/GameState.h"
 

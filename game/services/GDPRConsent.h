@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/consent/ConsentService.h"
 #include "engine/core/Component.h"
-#include "engine/services/ConsentService.h"
 
 namespace fortfall {
 

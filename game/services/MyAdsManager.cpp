@@ -1,9 +1,9 @@
 #include "game/services/MyAdsManager.h"
 
+#include "engine/adverts/HouseAdverts.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/services/DeviceInfo.h"
-#include "engine/services/HouseAdverts.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/services/PlatformServices.h"
 #include "game/services/AdvertStats.h"
 #include "game/services/GDPRConsent.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/adverts/AdNetworkA.h"
+#include "engine/adverts/AdNetworkB.h"
 #include "engine/core/Component.h"
-#include "engine/services/AdNetworkA.h"
-#include "engine/services/AdNetworkB.h"
 #include "game/services/Adverts.h"
 
 namespace fortfall {

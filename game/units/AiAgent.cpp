@@ -1,7 +1,7 @@
 #include "game/units/AiAgent.h"
 
 #include "engine/core/Engine.h"
-#include "engine/services/HapticsGlobal.h"
+#include "engine/haptics/HapticsGlobal.h"
 #include "engine/tween/Tween.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"

@@ -5,8 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/haptics/HapticsGlobal.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/HapticsGlobal.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenComponent.h"
 #include "game/cannon/PlayerController.h"

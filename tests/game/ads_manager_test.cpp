@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/adverts/AdScreens.h"
+#include "engine/adverts/LocalAdNetworkA.h"
+#include "engine/adverts/LocalAdNetworkB.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/AdScreens.h"
-#include "engine/services/LocalAdNetworkA.h"
-#include "engine/services/LocalAdNetworkB.h"
 #include "engine/services/PlatformServices.h"
 #include "engine/ui/Canvas.h"
 #include "game/services/AdvertStats.h"

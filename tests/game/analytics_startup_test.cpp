@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "BattleFixture.h"
-#include "engine/services/LocalAnalytics.h"
+#include "engine/analytics/LocalAnalytics.h"
 #include "engine/services/PlatformServices.h"
 #include "game/services/AnalyticsEvents.h"
 #include "game/services/AnalyticsStartup.h"

@@ -13,12 +13,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/haptics/HapticsGlobal.h"
 #include "engine/input/GlobalInput.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
-#include "engine/services/HapticsGlobal.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/castles/CastleProgress.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/consent/ConsentFormScreen.h"
+#include "engine/consent/LocalConsentService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/ConsentFormScreen.h"
-#include "engine/services/DeviceInfo.h"
-#include "engine/services/LocalConsentService.h"
 #include "engine/services/PlatformServices.h"
-#include "engine/services/UrlOpener.h"
 #include "game/services/GDPRConsent.h"
 
 namespace fortfall {

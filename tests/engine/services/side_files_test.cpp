@@ -11,11 +11,11 @@
 #include <string>
 
 #include "../core/TestSupport.h"
+#include "engine/adverts/LocalAdPacing.h"
+#include "engine/analytics/LocalAnalytics.h"
+#include "engine/consent/LocalConsentService.h"
 #include "engine/core/Log.h"
-#include "engine/services/LocalAdPacing.h"
-#include "engine/services/LocalAnalytics.h"
-#include "engine/services/LocalConsentService.h"
-#include "engine/services/ServiceSettings.h"
+#include "engine/servicesettings/ServiceSettings.h"
 
 namespace ff {
 namespace {
