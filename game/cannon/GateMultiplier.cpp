@@ -46,6 +46,4 @@ void GateMultiplier::Passed(int added) {
     ff::Tweens::MoveY(pop->transform(), at.y + 1.8f, 0.6f).SetEase(ff::Ease::OutQuad);
 }
 
-void SelfDestruct::Start() { ff::Destroy(&gameObject(), timer); }
-
 }  // namespace fortfall

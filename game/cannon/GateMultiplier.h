@@ -1,5 +1,5 @@
-// Battlefield pieces of the firing game: a multiplier gate that clones the agents passing it, a portal
-// entrance naming its exit, an object that removes itself a while after its first frame, and a marker.
+// A multiplier gate on the battlefield: the agents passing it are cloned into one of the fired units'
+// formations, and the gate pops and counts up what it added.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -31,31 +31,6 @@ public:
 private:
     ff::Ref<ff::GameObject> _pop;
     int _popAdded = 0;
-};
-
-class PortalScript : public ff::Component {
-    FF_COMPONENT(PortalScript)
-public:
-    ff::Ref<ff::Transform> portalOut;
-    template <class V>
-    void Fields(V& v) {
-        v("portalOut", portalOut);
-    }
-};
-
-class SelfDestruct : public ff::Component {
-    FF_COMPONENT(SelfDestruct)
-public:
-    float timer = 1.0f;
-    template <class V>
-    void Fields(V& v) {
-        v("timer", timer);
-    }
-    void Start() override;
-};
-
-class MoveToPos : public ff::Component {
-    FF_COMPONENT(MoveToPos)
 };
 
 }  // namespace fortfall

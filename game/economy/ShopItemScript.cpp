@@ -84,8 +84,10 @@ void ShopItemScript::Start() {
 }
 
 void ShopItemScript::CheckUnlockStatus() {
-    // In test mode the unlock steps open items for buying one by one; a locked item cannot be tapped.
-    bool open = unlockValue != 0 || isUnlocked;
+    // In test mode the unlock steps open items one by one, by their stored flag alone; a locked item
+    // cannot be tapped.
+    bool open = unlockValue != 0;
+    isUnlocked = open;
     if (button) button->SetInteractable(open);
     Show(lockImg, !open);
     SetPrice_Level();
@@ -183,9 +185,10 @@ bool ShopItemScript::Buy() {
     ff::Prefs::SetInt(SaveKeys::ItemUnlock(name), 1);
     ui->SpendCoins(*price);
     Select();
+    // The coins fly from the counter to the card, as long as the card is shown.
     CoinAnimation* coins = CoinAnimation::instance;
     if (coins && coins->CoinBar && jumpPos) {
-        coins->StartRoutine(coins->AnimatrForCastle(coins->CoinBar, jumpPos->transform().position(), 50, true));
+        StartRoutine(coins->Animate(coins->CoinBar, jumpPos->transform().position(), 50, true));
     }
     ShowSelected(true);
     isUnlocked = true;

@@ -39,9 +39,9 @@ void StageManager::StartLevel() {
     if (GameManager::instance && GameManager::instance->testMode) return;
     currentLevel = ff::Prefs::GetInt(SaveKeys::LevelCount, 0);
     currentBiome = UiManager::ValidBiome(ff::Prefs::GetInt(SaveKeys::Biome, 0));
-    // The level count runs over the scene's layouts: level n plays layout n mod their number.
-    if (currentLevel >= 0 && !levelInfo.empty()) currentLevel %= static_cast<int>(levelInfo.size());
-    if (currentLevel < 0 || static_cast<size_t>(currentLevel) >= levelInfo.size()) {
+    // The count stays as stored, so that a win from a count past the last level resets it; the record and
+    // the layout played are taken round the scene's lists (level n plays layout n mod 5).
+    if (currentLevel < 0 || levelInfo.empty()) {
         ff::Log::Error("stored LevelCount " + std::to_string(currentLevel) + " names no level record of this scene (it has " +
                        std::to_string(levelInfo.size()) + "); playing level 0");
         currentLevel = 0;
@@ -65,9 +65,15 @@ void StageManager::PrebuildStageMeshes() {
     }
 }
 
+int StageManager::LevelRecord() const {
+    if (currentLevel < 0 || levelInfo.empty()) return -1;
+    return currentLevel % static_cast<int>(levelInfo.size());
+}
+
 LevelInfo* StageManager::CurrentLevel() {
-    if (currentLevel < 0 || static_cast<size_t>(currentLevel) >= levelInfo.size()) return nullptr;
-    return &levelInfo[static_cast<size_t>(currentLevel)];
+    int record = LevelRecord();
+    if (record < 0) return nullptr;
+    return &levelInfo[static_cast<size_t>(record)];
 }
 
 StageInfo* StageManager::CurrentStage() {

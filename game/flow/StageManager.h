@@ -48,6 +48,9 @@ public:
 
     // The current level and stage records, or null when the scene holds none for the counters.
     LevelInfo* CurrentLevel();
+    // Which of `levelInfo` the level plays: `currentLevel`, or where the scene holds fewer records (the
+    // test menu stores counts up to 9), the count taken round them; -1 without records.
+    int LevelRecord() const;
     StageInfo* CurrentStage();
     // A stored level or layout index outside the lists of this scene is reported once and played as 0.
     int ValidLayoutIndex(int index, std::string_view key);

@@ -110,6 +110,13 @@ ff::Vec3 StartPoint(const ff::GameObject& start) {
     return ff::Vec3(g.centre, at.z);
 }
 
+// Where a flight starts on the screen: a world object as the main camera sees it, a canvas object (the
+// shop's coin counter) where it is drawn.
+ff::Vec3 StartScreenPoint(const ff::GameObject& start) {
+    if (start.GetComponent<ff::UiRect>()) return StartPoint(start);
+    return ScreenPoint(start.transform().position());
+}
+
 }  // namespace
 
 ff::Vec3 CoinAnimation::CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) const {
@@ -185,7 +192,7 @@ void CoinAnimation::ClearFlights() {
 ff::Routine CoinAnimation::Animate(ff::Ref<ff::GameObject> startPos, ff::Vec3 endPos, int coinAmount, bool genCoin) {
     for (int i = 0; i < coinAmount; ++i) {
         if (!startPos) co_return;
-        ff::GameObject* icon = MakeIcon(genCoin, ScreenPoint(startPos->transform().position()), endPos);
+        ff::GameObject* icon = MakeIcon(genCoin, StartScreenPoint(*startPos), endPos);
         if (icon) {
             float upper = ff::SceneManager::ActiveBuildIndex() == kHomeScene ? 1.6f : 1.2f;
             float r = ff::Random::Range(1.0f, upper);

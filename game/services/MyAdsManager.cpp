@@ -181,7 +181,10 @@ void MyAdsManager::SetAdIds() {
             networkAInterstitialId = twoGbInterstitialId;
             networkABannerId = twoGbBannerId;
         }
+        // Live units, live log: from here on the debug log is off for the rest of the run (error lines
+        // still reach stderr, as they are the player's and the developer's one clear line).
         _quiet = true;
+        ff::Log::SetEnabled(false);
         return;
     }
     networkAInterstitialId = std::string(ff::AdNetworkA::TestInterstitialUnit);

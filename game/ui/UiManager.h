@@ -1,7 +1,9 @@
 // The screen manager: the player's coin and diamond totals while a scene is loaded, the battle's level
 // counters, the loading screens, the bar that follows the cannon, the castle strength display, the closing
 // countdown, the win panel values, the settings buttons, the home screen's ticks and biome name, and the
-// moves between scenes.
+// moves between scenes. One component; its code is split by the screen it serves: its round and the scene
+// changes (UiManager.cpp), the battle's HUD (UiManagerHud.cpp), the panels (UiManagerPanels.cpp) and the
+// home castle's fill and selection view (castles/CastleFill.cpp).
 #pragma once
 
 #include <string>
@@ -211,17 +213,29 @@ public:
         m("RotateCastle", &UiManager::RotateCastle);
     }
 
+    // The manager's round and the scene changes (UiManager.cpp).
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
+    void LoadScreen();
+    void ShortLoad();
+    void CheckCompletedLevels();
+    void UpdateBiomeName();
+    void CheckSettings();
+    void PlayGame();
+    ff::Routine PlayGameRoutine();
+    void ContinueLevel();
+    void RestartLevel();
+    void LoadLevel(int level);
+    void loadingScene();
 
+    // The battle's HUD (UiManagerHud.cpp).
     void UpdateCoinsCounter(int value);
     void UpdateDiamondCounter(int value);
     void UpdateTotalCurrency();
     void UpdateLevel(int increment);
-    void SetWinValues();
     void CallCoutdown();
     ff::Routine startCountdown();
     void UpdatePowerBar();
@@ -233,31 +247,21 @@ public:
     void UpdateCastleStrength();
     void ShowProgress();
     void UpdateHint();
+
+    // The panels (UiManagerPanels.cpp).
+    void SetWinValues();
     // The fail panel's tip for the battle just lost.
     void ShowFailTip();
-    void LoadScreen();
-    void ShortLoad();
-    void CheckCompletedLevels();
-    void UpdateBiomeName();
-    void CheckSettings();
-    void CheckSwipeArrows();
-    void PlayGame();
-    ff::Routine PlayGameRoutine();
-    void ContinueLevel();
-    void RestartLevel();
-    void LoadLevel(int level);
-    void loadingScene();
-
     // A purchase: takes `price` off the total and stores it at once, then counts the label down over 2 s.
     void SpendCoins(float price);
     // The no-money notice, a toast on the scene's canvas that goes away by itself.
     void ShowNoMoney();
-    // The win panel's reward: pays coins x (factor - 1) on top of the banked win once, stores it at the
-    // tap, counts the panel up, flies coins and goes home 2 s later.
+    // The win panel's reward: pays coins x (factor - 1) on top of the banked win once, at the factor of the
+    // block lit at the tap, stores it at the tap, counts the panel up, flies coins and goes home 2 s later.
     void GiveMultiplier();
     ff::Routine GiveMultipliedReward(int from, int to);
 
-    // The home castle (CastleFill.cpp): the fill panel that opens after a won battle and spends diamonds
+    // The home castle (castles/CastleFill.cpp): the fill panel that opens after a won battle and spends diamonds
     // on the castle under construction, part by part, and the castle selection view.
     void FillBase();
     // BUILD: starts the fill; during a fill it skips to the end (as does any tap on the screen).
@@ -270,6 +274,7 @@ public:
     bool filling() const { return _filling; }
     // The panel's part, per cent, bar, need and BUILD button, for the castle under construction.
     void ShowFillProgress();
+    void CheckSwipeArrows();
     void SwipeCastles(bool swipeRight);
     void ResetCastleSelection();
     void RotateCastle() {}

@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "game/cannon/GateMultiplier.h"
 #include "game/cannon/PlayerController.h"
+#include "game/cannon/PortalScript.h"
 #include "game/flow/RunStats.h"
 #include "game/flow/StageManager.h"
 #include "game/presentation/AudioManager.h"

@@ -154,7 +154,7 @@ ff::Routine AiAgent::DestroySpawnFort() {
     a.stages = StageManager::instance;
     StageManager* stages = a.stages.Get();
     if (stages) {
-        a.level = stages->currentLevel;
+        a.level = stages->LevelRecord();
         if (LevelInfo* li = stages->CurrentLevel()) a.stage = li->currentStage;
     }
     a.fort = myEnemyFort;

@@ -48,6 +48,7 @@ protected:
         MyAdsManager::systemMemoryMB = nullptr;
         MyAdsManager::now = nullptr;
         MyAdsManager::onRewardedVideoCompleteEvent = nullptr;
+        ff::Log::SetEnabled(true);  // live mode switches the log off for the rest of a run
     }
 
     // Fresh networks and a battle scene with the manager; `fillA` / `fillB` 0 makes every load fail.
@@ -134,18 +135,23 @@ TEST_F(AdsManagerTest, LiveUnitsFollowTheDeviceMemoryAndTestModeUsesTheNetworksT
     EXPECT_FALSE(manager->quiet());
 }
 
-TEST_F(AdsManagerTest, LiveModeLogsNoAdvertLineButTheGameLogAndErrorsStay) {
+TEST_F(AdsManagerTest, LiveModeSwitchesTheLogOffForTheRestOfTheRunButErrorsStay) {
     Start(AdPriority::NetworkAFirst, 0.0, 1.0, AdType::LiveAds);
     LoadEverything();
+    EXPECT_FALSE(ff::Log::Enabled());
     size_t before = log.Lines().size();
     manager->ShowInterstitialAds();
     Frames(200);
     ff::Log::Info("Agent Loaded");
-    std::vector<std::string> after(log.Lines().begin() + static_cast<long>(before), log.Lines().end());
-    EXPECT_EQ(after, (std::vector<std::string>{"Agent Loaded"}));
+    EXPECT_EQ(log.Lines().size(), before);
     EXPECT_TRUE(std::any_of(log.Errors().begin(), log.Errors().end(), [](const std::string& e) {
         return e.rfind("Interstitial ad failed to load an ad with error : No fill", 0) == 0;
     }));
+    // Test units keep the log.
+    TearDown();
+    SetUp();
+    Start();
+    LoadEverything();
     EXPECT_TRUE(ff::Log::Enabled());
 }
 

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "BattleFixture.h"
+#include "game/cannon/PortalScript.h"
+#include "game/presentation/SelfDestruct.h"
 
 namespace fortfall {
 namespace {

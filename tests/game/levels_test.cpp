@@ -79,12 +79,13 @@ TEST_F(LevelsTest, FirstStartPlaysLevelZeroWithLayoutZero) {
     EXPECT_EQ(gameManager->gameState, GameState::PLAYING);
 }
 
-TEST_F(LevelsTest, StoredLevelPastTheRecordsPlaysItsLayoutAndABadOnePlaysLevelZero) {
+TEST_F(LevelsTest, StoredLevelPastTheRecordsPlaysItsLayoutWinsToLevelZeroAndABadOnePlaysLevelZero) {
     struct Case {
         int stored;
         size_t errors;
     };
-    // Level n plays layout n mod 5; only a negative count is refused (one line) for level 0.
+    // Level n plays layout and record n mod 5 and keeps its count, so its win resets the count; only a
+    // negative count is refused (one line) for level 0.
     for (const Case& c : {Case{5, 0}, Case{10, 0}, Case{-3, 1}}) {
         SetUp();
         WidenLevels(5);
@@ -95,13 +96,17 @@ TEST_F(LevelsTest, StoredLevelPastTheRecordsPlaysItsLayoutAndABadOnePlaysLevelZe
         if (c.errors) {
             EXPECT_TRUE(log.Contains("LevelCount " + std::to_string(c.stored))) << c.stored;
         }
-        EXPECT_EQ(stages->currentLevel, 0) << c.stored;
+        EXPECT_EQ(stages->currentLevel, c.errors ? 0 : c.stored) << c.stored;
+        EXPECT_EQ(stages->LevelRecord(), 0) << c.stored;
         EXPECT_EQ(ActiveLayouts(), (std::vector<bool>{true, false, false, false, false})) << c.stored;
         EXPECT_EQ(prefs.GetInt("LevelCount", -1), c.stored);
         // The level is playable: the forts of level 0 are indexed and labelled.
         ASSERT_NE(stages->CurrentStage(), nullptr);
         EXPECT_EQ(stages->CurrentStage()->fortKdTree.Count(), 2);
         EXPECT_EQ(FortLabel(0), "3");
+        stages->UpdateLevel();
+        EXPECT_EQ(log.Count(c.errors ? "Level updated" : "Level Reset"), 1) << c.stored;
+        EXPECT_EQ(prefs.GetInt("LevelCount", -1), c.errors ? 1 : 0) << c.stored;
         TearDown();
     }
 }

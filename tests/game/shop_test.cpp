@@ -397,6 +397,28 @@ TEST_F(ShopTest, TheUnlockStepOpensTheNextItemOfEachListAndTestModeLocksTheRest)
     (void)cannon2;
 }
 
+TEST_F(ShopTest, InTestModeTheStoredUnlockFlagAloneDecidesWhetherAnItemIsOpen) {
+    prefs().SetInt("ShopCannonRapidUnlockValue", 1);
+    prefs().SetInt("ShopCannonShotgunMyLevel", 1);  // a level bought, but its flag never stored
+    Build(0);
+    managers->GetComponent<GameManager>()->testMode = true;
+    Item("ShopCannonRegular", ITEM_TYPE::CANNON, 0, {0, 1000, 2500}, 3, true);
+    ShopItemScript* flagged = Item("ShopCannonRapid", ITEM_TYPE::CANNON, 1, {1500, 1200, 2300});
+    ShopItemScript* bought = Item("ShopCannonShotgun", ITEM_TYPE::CANNON, 2, {3000, 2400, 4500});
+    Wake();
+    Frame();
+    EXPECT_TRUE(flagged->isUnlocked);
+    EXPECT_TRUE(flagged->button->interactable);
+    EXPECT_FALSE(flagged->lockImg->activeSelf());
+    EXPECT_FALSE(bought->isUnlocked);
+    EXPECT_FALSE(bought->button->interactable);
+    EXPECT_TRUE(bought->lockImg->activeSelf());
+    // An open item is selected by a tap, not bought.
+    flagged->SelectItem();
+    EXPECT_EQ(prefs().GetInt("Cannon", -1), 1);
+    EXPECT_EQ(prefs().GetInt("ShopCannonRapidMyLevel", -1), -1);
+}
+
 // The win panel's bar: four blocks, each lit for 0.5 s, back and forth; each end block twice in a row.
 class MultiplierTest : public ShopTest {
 protected:
@@ -486,16 +508,24 @@ TEST_F(MultiplierTest, StoppingOnABlockPaysItsFactorOnceAndGoesHome) {
     EXPECT_FLOAT_EQ(StoredCoins(), 1000 + 120 * 5);
 }
 
-TEST_F(MultiplierTest, AClaimWithoutAStopTakesTheLitBlockAndABlockWithoutFactorPaysOne) {
+TEST_F(MultiplierTest, AClaimWithoutAStopPaysTheLitBlockAndLeavesTheBarRunningAndABlockWithoutFactorPaysOne) {
     BuildBar(50, {2, 3});
     shop->StartMultiplierBar();
     Frames(35);
     ASSERT_EQ(shop->currentMultiplier, 1);
     ui->GiveMultiplier();
-    EXPECT_TRUE(shop->barStopped());
+    EXPECT_FALSE(shop->barStopped());
     EXPECT_FLOAT_EQ(StoredCoins(), 1000 + 50 * 3);
-    Frames(30);
-    EXPECT_EQ(shop->currentMultiplier, 1);
+    // The bar goes on lighting blocks until the scene changes; what was paid stays paid.
+    std::set<int> lit;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        lit.insert(shop->currentMultiplier);
+    }
+    EXPECT_EQ(lit, (std::set<int>{0, 1}));
+    EXPECT_FLOAT_EQ(StoredCoins(), 1000 + 50 * 3);
+    ASSERT_EQ(RunStats::multipliers.size(), 1u);
+    EXPECT_EQ(RunStats::multipliers[0].factor, 3);
 
     SetUp();
     BuildBar(50, {});

@@ -1,4 +1,4 @@
-// The home castle's fill panel and selection view, part of the screen manager.
+// The home castle's fill panel and selection view, the screen manager's part at home.
 //
 // The fill spends diamonds three a frame on the current part of the castle under construction: the part
 // shakes, a diamond flies into it and its painter rises by what was paid, the part's own look showing up
@@ -355,6 +355,11 @@ void UiManager::SwipeCastles(bool swipeRight) {
     }
     currentSelectedCastle = next;
     if (levelName && static_cast<size_t>(next) < levelNames.size()) levelName->SetText(levelNames[static_cast<size_t>(next)]);
+}
+
+void UiManager::CheckSwipeArrows() {
+    Show(leftArrow, currentSelectedCastle != 0);
+    Show(rightArrow, static_cast<size_t>(currentSelectedCastle + 1) != allScrollCastles.size());
 }
 
 void UiManager::ResetCastleSelection() {
