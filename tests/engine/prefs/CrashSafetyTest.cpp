@@ -29,6 +29,50 @@ using prefs_test::TempDir;
     }
 }
 
+// Each step is a purchase: the coins go down by the price, the level goes up and the item is owned, as one
+// transaction. However the kill falls, the file holds whole purchases only.
+[[noreturn]] void BuyUntilKilled(const std::string& path, int reportFd) {
+    std::string whyNot;
+    auto store = SqlitePreferenceStore::Open(path, whyNot);
+    if (!store) ::_exit(3);
+    for (int step = 1;; ++step) {
+        store->BeginTransaction();
+        store->SetFloat("TotalCoin", 1000000.0f - 7.0f * static_cast<float>(step));
+        store->SetInt("Item" + std::to_string(step), 1);
+        store->SetInt("Level", step);
+        store->EndTransaction();
+        if (step % 16 == 0) store->AfterFrame();
+        if (::write(reportFd, &step, sizeof step) != static_cast<ssize_t>(sizeof step)) ::_exit(4);
+    }
+}
+
+// Runs `writer` (one of the above) in a child on the save at `path`, kills it once it has reported step
+// `killAfter`, and returns the last step it reported: the newest write the game was told had succeeded.
+// The kill lands while the child is already on its next writes; its reports keep coming until it is gone.
+int KillWriterAfter(void (*writer)(const std::string&, int), const std::string& path, int killAfter, int none) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    EXPECT_NE(child, -1);
+    if (child == 0) {
+        ::close(fds[0]);
+        writer(path, fds[1]);
+        ::_exit(5);
+    }
+    ::close(fds[1]);
+    int acknowledged = none;
+    int step = 0;
+    while (::read(fds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step)) {
+        acknowledged = step;
+        if (step == killAfter) ::kill(child, SIGKILL);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+    return acknowledged;
+}
+
 TEST(PrefsCrashSafety, AWriterKilledMidWriteKeepsEveryAcknowledgedWrite) {
     // Kill points spread over the first checkpoint (about 1000 WAL pages) and beyond.
     for (int killAfter : {5, 120, 480, 900, 1400}) {
@@ -36,29 +80,7 @@ TEST(PrefsCrashSafety, AWriterKilledMidWriteKeepsEveryAcknowledgedWrite) {
         TempDir dir;
         ASSERT_TRUE(dir.Ok());
         const std::string path = dir.File("prefs.sqlite");
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            ::close(fds[0]);
-            WriteUntilKilled(path, fds[1]);
-        }
-        ::close(fds[1]);
-
-        // The kill lands while the child is already on its next writes; its reports keep coming until
-        // it is gone, and the last one read is the newest write the game was told had succeeded.
-        int acknowledged = -1;
-        int step = 0;
-        while (::read(fds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step)) {
-            acknowledged = step;
-            if (step == killAfter) ::kill(child, SIGKILL);
-        }
-        ::close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "child ended with status " << status;
+        const int acknowledged = KillWriterAfter(WriteUntilKilled, path, killAfter, -1);
         ASSERT_GE(acknowledged, killAfter);
 
         {
@@ -78,48 +100,13 @@ TEST(PrefsCrashSafety, AWriterKilledMidWriteKeepsEveryAcknowledgedWrite) {
     }
 }
 
-// Each step is a purchase: the coins go down by the price, the level goes up and the item is owned, as one
-// transaction. However the kill falls, the file holds whole purchases only.
-[[noreturn]] void BuyUntilKilled(const std::string& path, int reportFd) {
-    std::string whyNot;
-    auto store = SqlitePreferenceStore::Open(path, whyNot);
-    if (!store) ::_exit(3);
-    for (int step = 1;; ++step) {
-        store->BeginTransaction();
-        store->SetFloat("TotalCoin", 1000000.0f - 7.0f * static_cast<float>(step));
-        store->SetInt("Item" + std::to_string(step), 1);
-        store->SetInt("Level", step);
-        store->EndTransaction();
-        if (step % 16 == 0) store->AfterFrame();
-        if (::write(reportFd, &step, sizeof step) != static_cast<ssize_t>(sizeof step)) ::_exit(4);
-    }
-}
-
 TEST(PrefsCrashSafety, AWriterKilledMidTransactionLeavesWholeEventsOnly) {
     for (int killAfter : {3, 70, 400, 1100}) {
         SCOPED_TRACE("killed after step " + std::to_string(killAfter));
         TempDir dir;
         ASSERT_TRUE(dir.Ok());
         const std::string path = dir.File("prefs.sqlite");
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            ::close(fds[0]);
-            BuyUntilKilled(path, fds[1]);
-        }
-        ::close(fds[1]);
-        int acknowledged = 0;
-        int step = 0;
-        while (::read(fds[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step)) {
-            acknowledged = step;
-            if (step == killAfter) ::kill(child, SIGKILL);
-        }
-        ::close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+        const int acknowledged = KillWriterAfter(BuyUntilKilled, path, killAfter, 0);
 
         std::string whyNot;
         auto store = SqlitePreferenceStore::Open(path, whyNot);
