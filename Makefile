@@ -20,10 +20,10 @@ test: deps
 	@tools/scenes/build_scenes.py --check || { echo "make test: assets/scenes differs from what tools/scenes/build_scenes.py makes; run it" >&2; exit 1; }
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci -j $(JOBS)
-	@scripts/run-tests build/ci
+	@JOBS=$(JOBS) scripts/run-tests build/ci
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@FORTFALL_WEB_TEST=0 scripts/run-tests build/asan
+	@JOBS=$(JOBS) FORTFALL_WEB_TEST=0 scripts/run-tests build/asan
 
 # The performance figures (README, "Performance"): benchmarks and the headless app, release build; then
 # the browser's (a battle's frames at 4x CPU throttling, the first load over a slow link).
