@@ -34,14 +34,14 @@ void DestroyOnArrival(ff::TweenHandle tween, ff::Ref<ff::GameObject> icon, ff::V
 }
 
 // Where a flight gathers before it lands: below a counter at the top of the screen (above one at the
-// bottom), clear of the counter's own figures. The Part's 250 is in the reference layout's units.
+// bottom), clear of the counter's own figures. The 250 is in the reference layout's units.
 ff::Vec3 GatherPoint(ff::Vec3 endPos) {
     const float scale = ff::Canvas::ScaleFactor();
     const ff::ScreenBox safe = ff::Canvas::SafeArea();
     const float middle = static_cast<float>(safe.y) + static_cast<float>(safe.height) * 0.5f;
     const float away = endPos.y > middle ? -1.0f : 1.0f;
     // Narrow across, so that the last stretch rises into the counter's icon and not over its number. The
-    // point is drawn as the Part draws it (one point inside the unit sphere), so the run's random numbers
+    // point is drawn as before (one point inside the unit sphere), so the run's random numbers
     // go on as they did.
     ff::Vec2 scatter = ff::Vec2(ff::Random::InsideUnitSphere()) * ff::Vec2(30.0f, 70.0f);
     return endPos + ff::Vec3(scatter.x, away * 250.0f + scatter.y, 0.0f) * scale;
@@ -133,7 +133,7 @@ ff::Vec3 CoinAnimation::CastleGather(ff::Vec3 from, ff::Vec3 to, bool genCoin) c
         return p.x - half >= static_cast<float>(safe.x) && p.x + half <= static_cast<float>(safe.x + safe.width) &&
                p.y - half >= static_cast<float>(safe.y) && p.y + half <= static_cast<float>(safe.y + safe.height);
     };
-    // The Part's gathering point is the way's midpoint; where the HUD stands there (a panel's figures),
+    // The gathering point is the way's midpoint; where the HUD stands there (a panel's figures),
     // the nearest clear point along the way or beside it, so that no icon stops over a number; failing
     // that, the place it starts from.
     const ff::Vec2 along = ff::Vec2(to - from);
